@@ -1,0 +1,49 @@
+#include "platform/afx/CmdTarget.h"
+
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) { return DispatchFromMap(id, code, ui); }
+
+BOOL CCmdTarget::DispatchFromMap(UINT id, int code, CCmdUI* ui) {
+    for (const AfxCommandMap* map = GetCommandMap(); map; map = map->base) {
+        for (std::size_t i = 0; i < map->count; ++i) {
+            const AfxCommandEntry& e = map->entries[i];
+            if (id < e.first || id > e.last) continue;
+            if (code == CN_UPDATE_COMMAND_UI) {
+                if (!e.onUpdate || !ui) continue;
+                ui->m_bContinueRouting = FALSE;
+                (this->*e.onUpdate)(ui);
+                // A handler that asked to continue passes the update on.
+                if (!ui->m_bContinueRouting) return TRUE;
+                continue;
+            }
+            if (code == CN_COMMAND_PROBE) {
+                if (e.onCommand || e.onRange) return TRUE;
+                continue;
+            }
+            if (code != CN_COMMAND) continue;
+            if (e.onCommand) {
+                (this->*e.onCommand)();
+                return TRUE;
+            }
+            if (e.onRange) {
+                (this->*e.onRange)(id);
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+void CCmdUI::Enable(BOOL) { m_bEnableChanged = TRUE; }
+void CCmdUI::SetCheck(int) {}
+void CCmdUI::SetText(const char*) {}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
+    m_bEnableChanged = FALSE;
+    const BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this);
+    if (!handled && disableIfNoHandler && !m_bEnableChanged) {
+        // Without an update handler the command is enabled exactly when some
+        // target would take it.
+        Enable(target->OnCmdMsg(m_nID, CN_COMMAND_PROBE, nullptr));
+    }
+    return handled;
+}

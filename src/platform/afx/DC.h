@@ -1,0 +1,133 @@
+// Device contexts: what the product paints with. A context made during a
+// paint draws into the window; one taken with GetDC outside a paint answers
+// questions about the device (GetDeviceCaps) and schedules a repaint for
+// what it is asked to draw.
+#pragma once
+
+#include "platform/afx/Wnd.h"
+
+#include <cstdint>
+#include <string>
+
+class QPainter;
+class QImage;
+
+// GetDeviceCaps indices.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int NUMCOLORS = 24;
+inline constexpr int RASTERCAPS = 38;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int SIZEPALETTE = 104;
+inline constexpr int RC_PALETTE = 0x0100;
+
+// DrawText formats.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+// Background modes.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// Font creation values.
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+inline constexpr BYTE ANSI_CHARSET = 0;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+inline constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+inline constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+inline constexpr BYTE DEFAULT_QUALITY = 0;
+inline constexpr BYTE DEFAULT_PITCH = 0;
+inline constexpr BYTE FIXED_PITCH = 1;
+inline constexpr BYTE VARIABLE_PITCH = 2;
+inline constexpr BYTE FF_DONTCARE = 0x00;
+inline constexpr BYTE FF_ROMAN = 0x10;
+inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
+
+// Raster operation of BitBlt.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// a * b / c rounded to the nearest integer, computed without overflow;
+// -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
+class CGdiObject {
+public:
+    virtual ~CGdiObject() = default;
+    virtual BOOL DeleteObject() { return TRUE; }
+};
+
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+    BOOL DeleteObject() override;
+
+    bool m_bCreated = false;
+    int m_nHeight = 0;
+    int m_nWeight = FW_NORMAL;
+    bool m_bItalic = false;
+    bool m_bUnderline = false;
+    BYTE m_nPitchAndFamily = 0;
+    std::string m_strFace;
+};
+
+class CBitmap;
+
+class CDC {
+public:
+    // A context for wnd; painter is the paint in progress, if any.
+    explicit CDC(CWnd* wnd = nullptr, QPainter* painter = nullptr);
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+    void FillSolidRect(const RECT* rect, COLORREF color);
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF SetBkColor(COLORREF color);
+    int SetBkMode(int mode);
+    CFont* SelectObject(CFont* font);
+    int DrawText(const char* text, int count, RECT* rect, UINT format);
+    int DrawText(const std::string& text, RECT* rect, UINT format) {
+        return DrawText(text.c_str(), static_cast<int>(text.size()), rect, format);
+    }
+    BOOL TextOut(int x, int y, const char* text, int count);
+    int GetDeviceCaps(int index) const;
+
+    CWnd* GetWindow() const { return m_pWnd; }
+    QPainter* Painter() const { return m_painter; }
+
+protected:
+    CWnd* m_pWnd = nullptr;
+    QPainter* m_painter = nullptr;
+    COLORREF m_textColor = RGB(0, 0, 0);
+    COLORREF m_bkColor = RGB(255, 255, 255);
+    int m_bkMode = OPAQUE;
+    CFont* m_pFont = nullptr;
+};
+
+// The context of a paint in progress for wnd (valid inside OnPaint).
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    RECT m_rcPaint{};
+};
+
+namespace platform {
+// Answers for the logical pixels per inch and the colour depth of the
+// display, for tests that need the other branch; 0 restores the real answer.
+void SetDisplayAnswers(int logPixelsX, int bitsPerPixel);
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/afx/View.h"
+
+#include "platform/afx/DC.h"
+#include "platform/afx/Document.h"
+#include "platform/afx/FrameWnd.h"
+
+CView::CView() = default;
+
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+    if (CWnd::OnCmdMsg(id, code, ui)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, code, ui);
+}
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+void CView::OnDestroy() {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame())) {
+        if (frame->GetActiveView() == this) frame->SetActiveView(nullptr);
+    }
+    CWnd::OnDestroy();
+}
+
+void CView::PostNcDestroy() {
+    // Views belong to their window: they go when it goes.
+    delete this;
+}

@@ -1,0 +1,266 @@
+#include "platform/afx/WinApp.h"
+
+#include "platform/afx/DocTemplate.h"
+#include "platform/afx/Document.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/RunLoop.h"
+#include "platform/afx/Wnd.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+CWinApp* g_app = nullptr;
+
+std::vector<std::string>& Arguments() {
+    static std::vector<std::string> args;
+    return args;
+}
+}  // namespace
+
+namespace platform {
+
+void SetCommandLine(const std::vector<std::string>& args) { Arguments() = args; }
+
+std::string ProfilePath() {
+    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (dir.isEmpty()) dir = QDir::homePath() + "/.config";
+    const std::string name = g_app && !g_app->m_strAppName.empty() ? g_app->m_strAppName : "pomrel";
+    return (dir + "/pomrel/" + QString::fromStdString(name) + ".ini").toStdString();
+}
+
+}  // namespace platform
+
+// ---- command line -----------------------------------------------------
+
+void CCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL isLast) {
+    if (isFlag) {
+        ParseParamFlag(param);
+    } else {
+        ParseParamNotFlag(param);
+    }
+    ParseLast(isLast);
+}
+
+void CCommandLineInfo::ParseParamFlag(const char* param) {
+    const std::string p = param;
+    if (p == "Embedding" || p == "Automation") {
+        m_bRunEmbedded = p == "Embedding";
+        m_bRunAutomated = p == "Automation";
+        m_bShowSplash = FALSE;
+    } else if (p == "p") {
+        m_nShellCommand = FilePrint;
+    } else if (p == "dde") {
+        m_nShellCommand = FileDDE;
+    }
+}
+
+void CCommandLineInfo::ParseParamNotFlag(const char* param) {
+    if (m_strFileName.empty()) m_strFileName = param;
+}
+
+void CCommandLineInfo::ParseLast(BOOL isLast) {
+    if (isLast && m_nShellCommand == FileNew && !m_strFileName.empty()) m_nShellCommand = FileOpen;
+}
+
+// ---- application --------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const char* appName) {
+    m_strAppName = appName ? appName : "pomrel";
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    for (CDocTemplate* t : m_templates) delete t;
+    if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+BOOL AfxOleGetUserCtrl() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    const auto& args = Arguments();
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // A leading dash marks a switch. A leading slash does too, unless the
+        // word is a path: on this system absolute paths begin with a slash,
+        // so "/c" is a switch while "/home/x.mpg" is a file.
+        bool flag = !a.empty() && a[0] == '-';
+        if (!flag && a.size() > 1 && a[0] == '/') {
+            std::error_code ec;
+            flag = a.find('/', 1) == std::string::npos && !std::filesystem::exists(a, ec);
+        }
+        info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == args.size());
+    }
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) { m_templates.push_back(docTemplate); }
+
+void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
+
+void CWinApp::RegisterShellFileTypes(BOOL) {
+    // The desktop learns the document type from the installed .desktop
+    // entry; nothing is written at run time.
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    CDocTemplate* t = GetFirstDocTemplate();
+    if (!t) return nullptr;
+    return t->OpenDocumentFile(path, TRUE);
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+    if (!path || !*path || m_nMaxMRU == 0) return;
+    std::string full = path;
+    const QFileInfo info(QString::fromStdString(full));
+    if (info.exists()) full = info.absoluteFilePath().toStdString();
+    std::erase(m_recentFiles, full);
+    m_recentFiles.insert(m_recentFiles.begin(), full);
+    if (m_recentFiles.size() > m_nMaxMRU) m_recentFiles.resize(m_nMaxMRU);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxMRU) {
+    m_nMaxMRU = maxMRU;
+    m_recentFiles.clear();
+    QSettings profile(QString::fromStdString(platform::ProfilePath()), QSettings::IniFormat);
+    profile.beginGroup("Recent File List");
+    for (UINT i = 1; i <= maxMRU; ++i) {
+        const QString v = profile.value(QString("File%1").arg(i)).toString();
+        if (!v.isEmpty()) m_recentFiles.push_back(v.toStdString());
+    }
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (m_nMaxMRU == 0) return;
+    QSettings profile(QString::fromStdString(platform::ProfilePath()), QSettings::IniFormat);
+    profile.beginGroup("Recent File List");
+    profile.remove("");
+    for (size_t i = 0; i < m_recentFiles.size(); ++i) {
+        profile.setValue(QString("File%1").arg(i + 1), QString::fromStdString(m_recentFiles[i]));
+    }
+    profile.endGroup();
+    profile.sync();
+    if (profile.status() != QSettings::NoError) {
+        std::fprintf(stderr, "pomrel: could not write the profile %s\n", platform::ProfilePath().c_str());
+    }
+}
+
+int CWinApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return platform::Loop().exitCode;
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+    for (CDocTemplate* t : m_templates) t->CloseAllDocuments(endSession);
+}
+
+void CWinApp::OnFileNew() {
+    if (CDocTemplate* t = GetFirstDocTemplate()) t->OpenDocumentFile(nullptr, TRUE);
+}
+
+void CWinApp::OnFileOpen() {}
+
+BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+    // Each window from the target up to its top-level window may take the
+    // message (the frame translates accelerators), then the main window.
+    bool mainSeen = false;
+    for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) {
+        if (w == m_pMainWnd) mainSeen = true;
+        if (w->PreTranslateMessage(msg)) return TRUE;
+    }
+    if (!mainSeen && m_pMainWnd && m_pMainWnd->PreTranslateMessage(msg)) return TRUE;
+    return FALSE;
+}
+
+BOOL CWinApp::OnIdle(LONG count) {
+    if (count <= 0) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->OnIdleUpdateCmdUI();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWinApp::PumpMessage() {
+    auto& loop = platform::Loop();
+    if (loop.quit) return FALSE;
+    if (!loop.pendingPumped) platform::ProcessBlocking();
+    loop.pendingPumped = false;
+    if (loop.sawMessage) {
+        m_msgCur = loop.last;
+        loop.sawMessage = false;
+    } else {
+        m_msgCur = MSG{nullptr, platform::WM_SYSTIMER, 0, 0};
+    }
+    return !loop.quit;
+}
+
+BOOL CWinApp::IsIdleMessage(MSG* msg) {
+    static POINT lastMouse{-1, -1};
+    if (msg->message == WM_PAINT || msg->message == platform::WM_SYSTIMER) return FALSE;
+    if (msg->message == WM_MOUSEMOVE) {
+        const POINT p{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(msg->lParam))),
+                      static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(msg->lParam)))};
+        if (p.x == lastMouse.x && p.y == lastMouse.y) return FALSE;
+        lastMouse = p;
+    }
+    return TRUE;
+}
+
+int CWinApp::Run() {
+    if (!m_pMainWnd && AfxOleGetUserCtrl()) {
+        // Nothing to show: end instead of running without a window.
+        PostQuitMessage(0);
+    }
+    BOOL idle = TRUE;
+    LONG idleCount = 0;
+    for (;;) {
+        while (idle && !PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount++)) idle = FALSE;
+        }
+        do {
+            if (!PumpMessage()) return ExitInstance();
+            if (IsIdleMessage(&m_msgCur)) {
+                idle = TRUE;
+                idleCount = 0;
+            }
+        } while (PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+HRESULT CoInitialize(void*) { return 0; }
+void CoUninitialize() {}
+void InitCommonControls() {}
+
+int AfxWinMain(int argc, char** argv) {
+    // Window placement and dragging need X11; on a Wayland session the
+    // program runs through XWayland unless the user chose a platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsSet("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QApplication qapp(argc, argv);
+    std::vector<std::string> args(argv, argv + argc);
+    platform::SetCommandLine(args);
+    platform::InstallInputFilter();
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    platform::SetApplicationTitle(app->m_strAppName);
+    if (!app->InitInstance()) {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}

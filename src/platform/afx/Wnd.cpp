@@ -1,0 +1,376 @@
+#include "platform/afx/Wnd.h"
+
+#include "platform/afx/DC.h"
+#include "platform/afx/Menu.h"
+#include "platform/afx/QtHandles.h"
+#include "platform/afx/WinApp.h"
+#include "platform/afx/WndImpl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_impl) {
+        m_impl->Detach();
+        if (QWidget* w = m_impl->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    QWidget* w = platform::WidgetFromHandle(hwnd);
+    while (w) {
+        if (auto* impl = static_cast<platform::WndImpl*>(w->property("pomrelWnd").value<void*>())) {
+            return impl->wnd();
+        }
+        w = w->parentWidget();
+    }
+    return nullptr;
+}
+
+void CWnd::AttachImpl(platform::WndImpl* impl) {
+    m_impl.reset(impl);
+    m_hWnd = impl ? platform::HandleFromWidget(impl->widget()) : nullptr;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const CPoint pt(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+    const UINT flags = static_cast<UINT>(wParam);
+    switch (message) {
+    case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam));
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_SIZE:
+        OnSize(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(flags, pt); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(flags, pt); return 0;
+    case WM_KEYDOWN: OnKeyDown(flags, 1, 0); return 0;
+    case WM_SYSKEYDOWN: return Default();
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_COMMAND: return OnCommand(wParam, lParam) ? 0 : Default();
+    case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); return 0;
+    case WM_DROPFILES:
+        if (m_impl) OnDropFiles(m_impl->droppedFiles.data(), m_impl->droppedFiles.size());
+        return 0;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(lParam));
+        return 0;
+    default: return Default();
+    }
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    const UINT id = LOWORD(wParam);
+    // A command reported disabled by its update handler is not carried out.
+    CTestCmdUI state;
+    state.m_nID = id;
+    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
+    if (!state.m_bEnabled) return TRUE;
+    return OnCmdMsg(id, CN_COMMAND, nullptr);
+}
+
+LRESULT CWnd::Default() { return m_impl ? m_impl->DefaultForCurrent() : 0; }
+
+int CWnd::OnCreate(CREATESTRUCT*) { return 0; }
+void CWnd::OnDestroy() {}
+void CWnd::OnNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+}
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnTimer(std::uintptr_t) { Default(); }
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnDropFiles(const std::string*, std::size_t) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_impl) return FALSE;
+    QWidget* widget = m_impl->widget();
+    // Children go first, as their parent's window takes them along.
+    if (widget) {
+        for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (CWnd* wnd = CWnd::FromHandle(platform::HandleFromWidget(child)); wnd && wnd != this) {
+                wnd->DestroyWindow();
+            }
+        }
+    }
+    for (auto& [id, timer] : m_impl->timers) {
+        timer->stop();
+        timer->deleteLater();  // may be inside its own tick
+    }
+    m_impl->timers.clear();
+    WindowProc(WM_DESTROY, 0, 0);
+    std::unique_ptr<platform::WndImpl> impl = std::move(m_impl);
+    impl->Detach();
+    m_hWnd = nullptr;
+    if (widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+    impl.reset();
+    OnNcDestroy();
+    PostNcDestroy();  // may delete this
+    return TRUE;
+}
+
+namespace {
+QWidget* W(const CWnd* wnd) {
+    return wnd->Impl() ? wnd->Impl()->widget() : nullptr;
+}
+// Size the window manager adds around the client area of a top-level widget.
+QSize FrameExtra(const QWidget* w) {
+    if (!w->isWindow() || !w->isVisible()) return {0, 0};
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return {outer.width() - inner.width(), outer.height() - inner.height()};
+}
+}  // namespace
+
+void CWnd::SetWindowText(const char* text) {
+    if (QWidget* w = W(this)) w->setWindowTitle(QString::fromUtf8(text ? text : ""));
+}
+
+std::string CWnd::GetWindowText() const {
+    QWidget* w = W(this);
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    QWidget* w = W(this);
+    if (!w) return;
+    const QSize extra = FrameExtra(w);
+    if (w->isWindow()) {
+        if (w->isMaximized()) w->showNormal();
+        w->move(x, y);
+    } else {
+        w->move(x, y);
+    }
+    w->resize(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
+    if (repaint) w->update();
+}
+
+void CWnd::MoveWindow(const RECT* r, BOOL repaint) {
+    MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
+}
+
+void CWnd::GetWindowRect(RECT* rect) const {
+    QWidget* w = W(this);
+    if (!w) {
+        *rect = RECT{};
+        return;
+    }
+    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void CWnd::GetClientRect(RECT* rect) const {
+    QWidget* w = W(this);
+    *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{};
+}
+
+void CWnd::ClientToScreen(POINT* p) const {
+    if (QWidget* w = W(this)) {
+        const QPoint g = w->mapToGlobal(QPoint(p->x, p->y));
+        p->x = g.x();
+        p->y = g.y();
+    }
+}
+
+void CWnd::ClientToScreen(RECT* r) const {
+    POINT a{r->left, r->top}, b{r->right, r->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *r = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::ScreenToClient(POINT* p) const {
+    if (QWidget* w = W(this)) {
+        const QPoint c = w->mapFromGlobal(QPoint(p->x, p->y));
+        p->x = c.x();
+        p->y = c.y();
+    }
+}
+
+DWORD CWnd::GetStyle() const {
+    QWidget* w = W(this);
+    if (!w) return 0;
+    DWORD style = m_impl->style & ~(WS_VISIBLE | WS_MAXIMIZE);
+    if (w->isVisible()) style |= WS_VISIBLE;
+    if (w->isWindow() && w->isMaximized()) style |= WS_MAXIMIZE;
+    return style;
+}
+
+DWORD CWnd::GetExStyle() const { return m_impl ? m_impl->exStyle : 0; }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+    if (!m_impl) return FALSE;
+    // Maximized is a state here, not a bit: clearing it alone does not
+    // restore the window, as with the original bit.
+    m_impl->style = (m_impl->style & ~remove) | add;
+    m_impl->ApplyTopLevelStyle();
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
+    if (!m_impl) return FALSE;
+    m_impl->exStyle = (m_impl->exStyle & ~remove) | add;
+    m_impl->ApplyTopLevelStyle();
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+    QWidget* w = W(this);
+    if (!w) return FALSE;
+    if (!(flags & SWP_NOZORDER) && after) {
+        if (after == &wndTopMost || after == &wndNoTopMost) {
+            const DWORD ex = after == &wndTopMost ? (m_impl->exStyle | WS_EX_TOPMOST)
+                                                  : (m_impl->exStyle & ~WS_EX_TOPMOST);
+            if (ex != m_impl->exStyle) {
+                m_impl->exStyle = ex;
+                m_impl->ApplyTopLevelStyle();
+            }
+        } else if (after == &wndTop) {
+            w->raise();
+        }
+    }
+    if (!(flags & SWP_NOMOVE)) w->move(x, y);
+    if (!(flags & SWP_NOSIZE)) {
+        const QSize extra = FrameExtra(w);
+        w->resize(std::max(0, cx - extra.width()), std::max(0, cy - extra.height()));
+    }
+    if (flags & SWP_SHOWWINDOW) w->show();
+    if (flags & SWP_HIDEWINDOW) w->hide();
+    return TRUE;
+}
+
+BOOL CWnd::ShowWindow(int command) {
+    QWidget* w = W(this);
+    if (!w) return FALSE;
+    const BOOL was = w->isVisible();
+    switch (command) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_RESTORE: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    return was;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    QWidget* w = W(this);
+    return w && w->isVisible();
+}
+
+BOOL CWnd::IsZoomed() const {
+    QWidget* w = W(this);
+    return w && w->isWindow() && w->isMaximized();
+}
+
+void CWnd::Invalidate(BOOL) {
+    if (QWidget* w = W(this)) w->update();
+}
+
+void CWnd::UpdateWindow() {
+    if (QWidget* w = W(this)) w->repaint();
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_impl ? m_impl->Dispatch(message, wParam, lParam) : 0;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+    if (QWidget* w = W(this)) {
+        m_impl->acceptFiles = accept;
+        w->setAcceptDrops(accept);
+    }
+}
+
+CWnd* CWnd::GetParent() const {
+    QWidget* w = W(this);
+    if (!w || !w->parentWidget()) return nullptr;
+    return CWnd::FromHandle(platform::HandleFromWidget(w->parentWidget()));
+}
+
+CWnd* CWnd::GetParentFrame() const {
+    for (CWnd* p = GetParent(); p; p = p->GetParent()) {
+        if (QWidget* w = W(p); w && w->isWindow()) return p;
+    }
+    return nullptr;
+}
+
+CDC* CWnd::GetDC() { return new CDC(this); }
+int CWnd::ReleaseDC(CDC* dc) {
+    delete dc;
+    return 1;
+}
+
+std::uintptr_t CWnd::SetTimer(std::uintptr_t id, UINT elapse, void*) {
+    if (!m_impl) return 0;
+    QTimer*& timer = m_impl->timers[id];
+    if (!timer) {
+        timer = new QTimer();
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [this, id] {
+            if (m_impl) m_impl->Dispatch(WM_TIMER, id, 0);
+        });
+    }
+    timer->start(static_cast<int>(elapse));
+    return id;
+}
+
+BOOL CWnd::KillTimer(std::uintptr_t id) {
+    if (!m_impl) return FALSE;
+    auto it = m_impl->timers.find(id);
+    if (it == m_impl->timers.end()) return FALSE;
+    it->second->stop();
+    it->second->deleteLater();  // may be inside its own tick
+    m_impl->timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::SetFocus() {
+    if (QWidget* w = W(this)) w->setFocus();
+}

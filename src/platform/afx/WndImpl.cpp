@@ -1,0 +1,270 @@
+#include "platform/afx/WndImpl.h"
+
+#include "platform/afx/Accel.h"
+#include "platform/afx/DC.h"
+#include "platform/afx/QtHandles.h"
+#include "platform/afx/RunLoop.h"
+#include "platform/afx/WinApp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include <set>
+
+namespace platform {
+
+QEvent::Type PostedMessageEvent::Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+}
+
+namespace {
+std::set<QWidget*>& LiveWindows() {
+    static std::set<QWidget*> live;
+    return live;
+}
+}  // namespace
+
+bool IsLiveWindow(HWND hwnd) { return hwnd && LiveWindows().count(WidgetFromHandle(hwnd)) > 0; }
+
+WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
+    widget->setProperty("pomrelWnd", QVariant::fromValue(static_cast<void*>(this)));
+    LiveWindows().insert(widget);
+    // The set forgets a widget as it dies, whoever deletes it.
+    QObject::connect(widget, &QObject::destroyed, [widget] { LiveWindows().erase(widget); });
+}
+
+WndImpl::~WndImpl() {
+    if (m_widget) m_widget->setProperty("pomrelWnd", QVariant());
+}
+
+void WndImpl::Detach() {
+    if (m_widget) {
+        m_widget->setProperty("pomrelWnd", QVariant());
+        if (auto* b = dynamic_cast<WndWidget*>(m_widget.data())) b->impl = nullptr;
+        if (auto* b = dynamic_cast<FrameWidget*>(m_widget.data())) b->impl = nullptr;
+    }
+    m_wnd = nullptr;
+}
+
+LRESULT WndImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* wantDefault) {
+    if (!m_wnd) return 0;
+    m_current.push_back({message, wParam, lParam, false});
+    if (m_widget) {
+        MSG msg;
+        msg.hwnd = HandleFromWidget(m_widget);
+        msg.message = message;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        NoteMessage(msg);
+    }
+    // The handler may destroy the window (and this object with it): keep
+    // nothing of this after the call but what the guard proves alive.
+    QPointer<QWidget> alive = m_widget;
+    CWnd* wnd = m_wnd;
+    const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    if (!alive || alive->property("pomrelWnd").value<void*>() != this) {
+        if (wantDefault) *wantDefault = false;
+        return result;
+    }
+    const bool def = m_current.back().wantDefault;
+    m_current.pop_back();
+    if (wantDefault) *wantDefault = def;
+    return result;
+}
+
+LRESULT WndImpl::DefaultForCurrent() {
+    if (m_current.empty()) return 0;
+    Current& cur = m_current.back();
+    cur.wantDefault = true;
+    switch (cur.message) {
+    case WM_CLOSE:
+        // Closing a window that nobody keeps open destroys it.
+        cur.wantDefault = false;
+        if (m_wnd) m_wnd->DestroyWindow();
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        cur.wantDefault = false;
+        if (cur.wParam == HTCAPTION && m_widget && m_widget->window()->windowHandle()) {
+            m_widget->window()->windowHandle()->startSystemMove();
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        // The default erase paints the window's background colour.
+        if (painter && m_widget) painter->fillRect(m_widget->rect(), m_widget->palette().window());
+        cur.wantDefault = false;
+        return 1;
+    default: return 0;
+    }
+}
+
+void WndImpl::ApplyTopLevelStyle() {
+    if (!m_widget || !m_widget->isWindow()) return;
+    const bool framed = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
+    const bool topmost = (exStyle & WS_EX_TOPMOST) != 0;
+    Qt::WindowFlags flags = m_widget->windowFlags();
+    Qt::WindowFlags wanted = flags;
+    wanted.setFlag(Qt::FramelessWindowHint, !framed);
+    wanted.setFlag(Qt::WindowStaysOnTopHint, topmost);
+    if ((style & WS_SYSMENU) == 0 && (m_widget->windowType() == Qt::Tool)) {
+        wanted.setFlag(Qt::WindowCloseButtonHint, false);
+        wanted.setFlag(Qt::CustomizeWindowHint, true);
+    }
+    if (wanted == flags) return;
+    const bool visible = m_widget->isVisible();
+    const QRect frame = m_widget->frameGeometry();
+    m_widget->setWindowFlags(wanted);
+    m_widget->move(frame.topLeft());
+    if (visible) m_widget->show();
+}
+
+namespace {
+
+UINT MouseFlags(const QMouseEvent* e) {
+    UINT flags = 0;
+    if (e->buttons() & Qt::LeftButton) flags |= 0x0001;
+    if (e->buttons() & Qt::RightButton) flags |= 0x0002;
+    if (e->modifiers() & Qt::ShiftModifier) flags |= 0x0004;
+    if (e->modifiers() & Qt::ControlModifier) flags |= 0x0008;
+    return flags;
+}
+
+LPARAM PointParam(QPointF p) { return MAKELPARAM(static_cast<int>(p.x()), static_cast<int>(p.y())); }
+
+UINT MouseMessage(const QMouseEvent* e) {
+    const bool left = e->button() == Qt::LeftButton;
+    const bool right = e->button() == Qt::RightButton;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: return left ? WM_LBUTTONDOWN : right ? WM_RBUTTONDOWN : WM_NULL;
+    case QEvent::MouseButtonRelease: return left ? WM_LBUTTONUP : right ? WM_RBUTTONUP : WM_NULL;
+    case QEvent::MouseButtonDblClick: return left ? WM_LBUTTONDBLCLK : right ? WM_RBUTTONDOWN : WM_NULL;
+    case QEvent::MouseMove: return WM_MOUSEMOVE;
+    default: return WM_NULL;
+    }
+}
+
+}  // namespace
+
+bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
+    bool wantDefault = true;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const UINT message = MouseMessage(e);
+        if (message == WM_NULL) return false;
+        impl->Dispatch(message, MouseFlags(e), PointParam(e->position()), &wantDefault);
+        // Mouse input is the window's own; it does not travel to parents.
+        event->accept();
+        return true;
+    }
+    case QEvent::Resize: {
+        auto* e = static_cast<QResizeEvent*>(event);
+        const UINT type = widget->isWindow() && widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
+        return false;  // Qt lays out children as usual
+    }
+    case QEvent::Close: {
+        auto* e = static_cast<QCloseEvent*>(event);
+        // The window decides itself whether and when it goes away.
+        e->ignore();
+        impl->Dispatch(WM_CLOSE, 0, 0, &wantDefault);
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const UINT message = (e->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        impl->Dispatch(message, VirtualKeyFromQt(e->key()), 0, &wantDefault);
+        return !wantDefault;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (impl->acceptFiles && e->mimeData()->hasUrls()) {
+            e->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!impl->acceptFiles || !e->mimeData()->hasUrls()) return false;
+        impl->droppedFiles.clear();
+        for (const QUrl& url : e->mimeData()->urls()) {
+            impl->droppedFiles.push_back(url.isLocalFile() ? url.toLocalFile().toStdString()
+                                                           : url.toString().toStdString());
+        }
+        e->acceptProposedAction();
+        impl->Dispatch(WM_DROPFILES, 0, 0, &wantDefault);
+        return true;
+    }
+    default:
+        if (event->type() == PostedMessageEvent::Kind()) {
+            auto* e = static_cast<PostedMessageEvent*>(event);
+            impl->Dispatch(e->message, e->wParam, e->lParam, &wantDefault);
+            return true;
+        }
+        return false;
+    }
+}
+
+template <class Base>
+void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
+    if (!impl) {
+        Base::paintEvent(e);
+        return;
+    }
+    QPainter painter(this);
+    WndImpl* self = impl;
+    self->painter = &painter;
+    {
+        CDC dc(self->wnd(), &painter);
+        self->Dispatch(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+    }
+    if (impl == self) {
+        self->Dispatch(WM_PAINT, 0, 0);
+        if (impl == self) self->painter = nullptr;
+    }
+}
+
+template class BridgeWidget<QWidget>;
+template class BridgeWidget<QMainWindow>;
+
+WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
+    QWidget* parent = WidgetFromHandle(cs.hwndParent);
+    QWidget* widget = nullptr;
+    if (frame) {
+        auto* w = new FrameWidget(nullptr);
+        widget = w;
+    } else {
+        auto* w = new WndWidget(parent);
+        widget = w;
+    }
+    auto* impl = new WndImpl(wnd, widget);
+    if (auto* b = dynamic_cast<WndWidget*>(widget)) b->impl = impl;
+    if (auto* b = dynamic_cast<FrameWidget*>(widget)) b->impl = impl;
+    impl->style = cs.style;
+    impl->exStyle = cs.dwExStyle;
+    widget->setWindowTitle(QString::fromStdString(cs.lpszName));
+    widget->setMouseTracking(false);
+    if (frame) {
+        widget->move(cs.x, cs.y);
+        widget->resize(std::max(1, cs.cx), std::max(1, cs.cy));
+        impl->ApplyTopLevelStyle();
+    } else {
+        widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    }
+    return impl;
+}
+
+}  // namespace platform
