@@ -41,6 +41,22 @@ bool Fits(std::size_t given, std::uint64_t needed) { return given == 0 || needed
 
 bool IsPaletteBitCount(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
 
+// The largest palette index among the pixels (not the row padding).
+int MaxPaletteIndex(const BYTE* pixels, std::uint64_t rowBytes, std::int64_t rows, std::uint32_t width, int bits) {
+    int largest = 0;
+    const int perByte = 8 / bits;
+    const int fieldMask = (1 << bits) - 1;
+    for (std::int64_t y = 0; y < rows; ++y) {
+        const BYTE* row = pixels + static_cast<std::uint64_t>(y) * rowBytes;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const int shift = 8 - bits * (1 + static_cast<int>(x % perByte));  // most significant first
+            const int index = (row[x / perByte] >> shift) & fieldMask;
+            if (index > largest) largest = index;
+        }
+    }
+    return largest;
+}
+
 }  // namespace
 
 BOOL WriteDibAsPng(const PngDibRequest& r) {
@@ -145,6 +161,16 @@ BOOL WriteDibAsPng(const PngDibRequest& r) {
     if (!r.pPixels || !Fits(r.nPixelBytes, sourceBytes)) {
         ShortDataMessage(r.pPixels ? r.nPixelBytes : 0, sourceBytes);
         return FALSE;
+    }
+
+    // A palette shorter than the depth allows: PNG forbids indices beyond it
+    // (libpng would stop mid-file on some and let others through).
+    if (paletteEntries > 0 && paletteEntries < (1 << bits)) {
+        const int largest = MaxPaletteIndex(r.pPixels, sourceRowBytes, rows, width, bits);
+        if (largest >= paletteEntries) {
+            PngMessage("Invalid DIB pixel index: %d\nfor a color table of %d entries.", largest, paletteEntries);
+            return FALSE;
+        }
     }
 
     // Step 4: truecolour rows, converted into a buffer of our own.

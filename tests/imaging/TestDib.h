@@ -51,7 +51,7 @@ struct TestDib {
     // Truecolour images: the expected PNG red, green, blue at (x, y).
     std::array<int, 3> ExpectedRgb(std::uint32_t x, std::uint32_t y) const;
 
-    // A request for the whole block, with its sizes.
+    // A request for the whole block, with its sizes; it keeps path.c_str().
     PngDibRequest Request(const std::string& path, int colorType) const;
 };
 
