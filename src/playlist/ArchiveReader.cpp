@@ -35,6 +35,13 @@ bool ArchiveReader::ReadLong(LONG& value) {
 }
 
 bool ArchiveReader::ReadString(std::string& value) {
+    std::string_view view;
+    if (!ReadString(view)) return false;
+    value.assign(view);
+    return true;
+}
+
+bool ArchiveReader::ReadString(std::string_view& value) {
     const std::size_t start = m_offset;
     std::uint32_t length = 0;
     if (!ReadUnsigned(1, length, "a text length")) return false;
@@ -53,6 +60,6 @@ bool ArchiveReader::ReadString(std::string& value) {
     if (!Take(length, data, "a text")) {
         return false;
     }
-    value.assign(data, length);
+    value = std::string_view(data, length);
     return true;
 }

@@ -18,6 +18,8 @@ public:
     // The three length forms: 1 byte below 255; 0xFF and 2 bytes below
     // 0xFFFE; 0xFF 0xFF 0xFF and 4 bytes for the rest.
     bool ReadString(std::string& value);
+    // The same, as a view into the bytes (valid while they are).
+    bool ReadString(std::string_view& value);
 
     bool AtEnd() const { return m_offset == m_bytes.size(); }
     std::size_t Offset() const { return m_offset; }

@@ -3,9 +3,15 @@
 #include <cstdint>
 
 void ArchiveWriter::WriteUnsigned(std::size_t width, std::uint32_t value) {
-    for (std::size_t i = 0; i < width; ++i) {
-        m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+    m_bytes.append(bytes, width);
+}
+
+std::size_t ArchiveWriter::StringSize(std::size_t length) {
+    if (length < 0xFF) return 1 + length;
+    if (length < 0xFFFE) return 3 + length;
+    return 7 + length;
 }
 
 void ArchiveWriter::WriteLong(LONG value) { WriteUnsigned(4, static_cast<std::uint32_t>(value)); }

@@ -15,6 +15,12 @@ public:
     // form of the file can hold.
     bool WriteString(std::string_view value);
 
+    // Room for bytes still to come, so that a large file is built without
+    // copying it over and over as it grows.
+    void Reserve(std::size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
+    // What WriteString adds for a text of this length.
+    static std::size_t StringSize(std::size_t length);
+
     const std::string& Bytes() const { return m_bytes; }
     std::string TakeBytes() { return std::move(m_bytes); }
 

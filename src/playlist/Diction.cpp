@@ -131,7 +131,7 @@ bool CDiction::Serialize(ArchiveReader& ar) {
         // Only a title read to its end reaches the table.
         CPlayGroup group;
         for (LONG e = 0; e < entryCount; ++e) {
-            std::string name;
+            std::string_view name;
             CPlayItem item;
             if (!ar.ReadString(name) || !ar.ReadString(item.m_strLocation) || !ar.ReadLong(item.m_nPosition)) {
                 return false;
@@ -159,6 +159,14 @@ void CDiction::Merge(const std::string& title, CPlayGroup group) {
 bool CDiction::Serialize(ArchiveWriter& ar) const {
     constexpr std::size_t kMaxCount = std::numeric_limits<LONG>::max();
     if (m_pTitles->size() > kMaxCount) return false;
+    std::size_t total = 4;
+    for (const auto& [title, group] : *m_pTitles) {
+        total += ArchiveWriter::StringSize(title.size()) + 4;
+        for (const auto& [name, item] : group.m_items) {
+            total += ArchiveWriter::StringSize(name.size()) + ArchiveWriter::StringSize(item.m_strLocation.size()) + 4;
+        }
+    }
+    ar.Reserve(total);
     ar.WriteLong(static_cast<LONG>(m_pTitles->size()));
     for (const auto& [title, group] : *m_pTitles) {
         if (group.m_items.size() > kMaxCount || !ar.WriteString(title)) return false;

@@ -59,6 +59,7 @@ TEST_F(Diction, TitlesAndEntriesAreAddedOnceAndCopiedByValue) {
     EXPECT_TRUE(diction.RemoveTitle("T"));
     EXPECT_FALSE(diction.RemoveTitle("T"));
     EXPECT_FALSE(diction.GetItem("T", "a", item));
+    EXPECT_TRUE(diction.GetItem("New", "", item));  // entries after the removed one are still found
     std::vector<std::string> titles{"kept"};
     EXPECT_TRUE(diction.GetTitles(titles));
     EXPECT_EQ(titles, (std::vector<std::string>{"kept", "New"}));
