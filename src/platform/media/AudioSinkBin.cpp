@@ -1,0 +1,48 @@
+#include "platform/media/AudioSinkBin.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform::media {
+
+AudioSinkBin MakeAudioSinkBin() {
+    AudioSinkBin result;
+    const char* names[] = {"scaletempo", "audioconvert", "audioresample", "audiopanorama", "autoaudiosink"};
+    GstElement* elements[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        elements[i] = gst_element_factory_make(names[i], nullptr);
+        if (!elements[i]) {
+            std::fprintf(stderr, "media: the GStreamer element \"%s\" is missing\n", names[i]);
+            for (int j = 0; j < i; ++j) gst_object_unref(gst_object_ref_sink(elements[j]));
+            return {};
+        }
+    }
+    GstElement* bin = gst_bin_new("audio-sink-bin");
+    for (GstElement* e : elements) gst_bin_add(GST_BIN(bin), e);
+    g_object_set(elements[3], "method", 1 /* simple */, nullptr);
+    if (!gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], nullptr)) {
+        std::fprintf(stderr, "media: cannot link the audio sink bin\n");
+        gst_object_unref(gst_object_ref_sink(bin));
+        return {};
+    }
+    GstPad* pad = gst_element_get_static_pad(elements[0], "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+    gst_object_unref(pad);
+    result.bin = bin;
+    result.panorama = elements[3];
+    return result;
+}
+
+double LinearVolumeFromAttenuation(LONG hundredthsDb) {
+    if (hundredthsDb <= -10000) return 0.0;
+    return std::pow(10.0, hundredthsDb / 2000.0);
+}
+
+float PanoramaFromBalance(LONG balance) {
+    if (balance == 0) return 0.0f;
+    const double quiet = balance <= -10000 || balance >= 10000 ? 0.0 : std::pow(10.0, -std::abs(balance) / 2000.0);
+    const double amount = 1.0 - quiet;
+    return static_cast<float>(balance < 0 ? -amount : amount);
+}
+
+}  // namespace platform::media

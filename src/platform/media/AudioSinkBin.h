@@ -1,0 +1,28 @@
+// The audio path behind playbin: tempo correction, conversion and balance,
+// then the system's output. Balance lives here rather than in playbin's
+// audio-filter because playsink queues about a second after the filter, and a
+// balance change must be heard at once.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <gst/gst.h>
+
+namespace platform::media {
+
+struct AudioSinkBin {
+    GstElement* bin = nullptr;        // floating until playbin takes it
+    GstElement* panorama = nullptr;   // owned by bin
+};
+
+// Null members when an element is missing (the reason is printed).
+AudioSinkBin MakeAudioSinkBin();
+
+// Attenuation in hundredths of a decibel to playbin's linear volume.
+double LinearVolumeFromAttenuation(LONG hundredthsDb);
+// Balance -10000..10000 to audiopanorama's -1..1 (simple method: the side
+// away from the balance is attenuated by |balance|/100 dB, the other keeps
+// full level).
+float PanoramaFromBalance(LONG balance);
+
+}  // namespace platform::media

@@ -1,0 +1,305 @@
+// Lifetime, interface queries, rendering and events of the real graph.
+#include "platform/media/GstGraph.h"
+
+#include "platform/media/AudioSinkBin.h"
+#include "platform/media/EventQueue.h"
+#include "platform/media/FrameStore.h"
+#include "platform/media/GstSupport.h"
+#include "platform/media/VideoWidget.h"
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+// Bounds on waits the product would make forever.
+constexpr long kRenderFileMs = 5000;
+constexpr long kRenderNetworkMs = 15000;
+constexpr long kCompletionInfiniteMs = 2000;
+constexpr GstClockTime kPrerollAfterSeekMs = 2000;
+constexpr auto kShutdownBound = std::chrono::seconds(3);
+
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    auto& bus = **static_cast<std::shared_ptr<BusState>*>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        LogGstMessage("error", error, debug);
+        {
+            std::lock_guard lock(bus.lock);
+            const HRESULT hr = HresultFromGstError(error->domain, error->code);
+            if (bus.rendering) {
+                if (bus.error == S_OK) bus.error = hr;
+            } else {
+                bus.completed = true;
+                bus.completionCode = EC_ERRORABORT;
+                bus.events->Push({EC_ERRORABORT, hr, 0});
+            }
+        }
+        bus.changed.notify_all();
+        g_clear_error(&error);
+        g_free(debug);
+        break;
+    }
+    case GST_MESSAGE_WARNING: {
+        // autoaudiosink tries outputs in turn and reports each that fails to
+        // open; it goes on with the next, so these are not the medium's problems.
+        if (g_strrstr(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), "-actual-sink-")) break;
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_warning(message, &error, &debug);
+        LogGstMessage("warning", error, debug);
+        g_clear_error(&error);
+        g_free(debug);
+        break;
+    }
+    case GST_MESSAGE_EOS: {
+        {
+            std::lock_guard lock(bus.lock);
+            bus.eos = true;
+            bus.completed = true;
+            bus.completionCode = EC_COMPLETE;
+            bus.events->Push({EC_COMPLETE, 0, 0});
+        }
+        bus.changed.notify_all();
+        break;
+    }
+    case GST_MESSAGE_ASYNC_DONE: {
+        {
+            std::lock_guard lock(bus.lock);
+            bus.asyncDone = true;
+        }
+        bus.changed.notify_all();
+        break;
+    }
+    case GST_MESSAGE_STEP_DONE: {
+        {
+            std::lock_guard lock(bus.lock);
+            bus.stepDone = true;
+        }
+        bus.changed.notify_all();
+        break;
+    }
+    default:
+        break;
+    }
+    // Everything is handled here; nothing piles up on the bus.
+    return GST_BUS_DROP;
+}
+
+void ForgetBusState(gpointer data) { delete static_cast<std::shared_ptr<BusState>*>(data); }
+
+// set_state(NULL) joins the streaming threads; a wedged element could keep it
+// forever, so it runs aside and the graph gives up waiting after a bound
+// (leaking the pipeline rather than freezing the user interface).
+void ShutDown(GstElement* pipeline) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([pipeline, done] {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(kShutdownBound) != std::future_status::ready)
+        std::fprintf(stderr, "media: the pipeline did not shut down in time; abandoning it\n");
+}
+}  // namespace
+
+HRESULT GstGraph::Create(REFIID iid, void** ppv) {
+    EnsureGstInitialised();
+    auto* graph = new GstGraph();
+    const HRESULT hr = graph->QueryInterface(iid, ppv);
+    graph->Release();
+    return hr;
+}
+
+GstGraph::GstGraph() : m_bus(std::make_shared<BusState>()), m_frames(std::make_shared<FrameStore>()) {
+    m_bus->events = std::make_shared<EventQueue>();
+}
+
+GstGraph::~GstGraph() {
+    TearDownPipeline();
+    delete m_widget.data();
+}
+
+void GstGraph::TearDownPipeline() {
+    if (!m_playbin) return;
+    GstElement* pipeline = std::exchange(m_playbin, nullptr);
+    m_videoSink = nullptr;
+    m_panorama = nullptr;
+    ShutDown(pipeline);
+    m_frames->Clear();
+}
+
+HRESULT GstGraph::QueryInterface(REFIID iid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IGraphBuilder) {
+        *ppv = static_cast<IGraphBuilder*>(this);
+    } else if (iid == IID_IMediaControl) {
+        *ppv = static_cast<IMediaControl*>(this);
+    } else if (iid == IID_IMediaEvent) {
+        *ppv = static_cast<IMediaEvent*>(this);
+    } else if (iid == IID_IMediaPosition) {
+        *ppv = static_cast<IMediaPosition*>(this);
+    } else if (iid == IID_IBasicAudio) {
+        *ppv = static_cast<IBasicAudio*>(this);
+    } else if (iid == IID_IBasicVideo) {
+        *ppv = static_cast<IBasicVideo*>(this);
+    } else if (iid == IID_IVideoWindow) {
+        *ppv = static_cast<IVideoWindow*>(this);
+    } else {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+bool GstGraph::WaitBus(long ms, const std::function<bool(BusState&)>& done) {
+    std::unique_lock lock(m_bus->lock);
+    return m_bus->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done(*m_bus); });
+}
+
+HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
+    if (!file || !*file) return E_POINTER;
+    TearDownPipeline();
+    m_bus->events->Clear();
+
+    const std::string location = Utf8FromWide(file);
+    bool network = false;
+    const std::string uri = UriFromLocation(location, &network);
+    if (uri.empty()) return VFW_E_NOT_FOUND;
+    m_localFile.clear();
+    if (!network) {
+        if (gchar* path = gst_uri_get_location(uri.c_str())) {
+            m_localFile = path;
+            g_free(path);
+        }
+    }
+
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* videoSink = MakeVideoAppSink(m_frames);
+    AudioSinkBin audio = MakeAudioSinkBin();
+    if (!playbin || !videoSink || !audio.bin) {
+        std::fprintf(stderr, "media: cannot build a playback pipeline (GStreamer plug-ins missing)\n");
+        if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
+        if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
+        if (audio.bin) gst_object_unref(gst_object_ref_sink(audio.bin));
+        return VFW_E_CANNOT_RENDER;
+    }
+    gst_object_ref_sink(playbin);
+    g_object_set(playbin, "uri", uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
+
+    {
+        std::lock_guard lock(m_bus->lock);
+        m_bus->rendering = true;
+        m_bus->asyncDone = false;
+        m_bus->eos = false;
+        m_bus->completed = false;
+        m_bus->error = S_OK;
+    }
+    GstBus* bus = gst_element_get_bus(playbin);
+    gst_bus_set_sync_handler(bus, OnBusMessage, new std::shared_ptr<BusState>(m_bus), ForgetBusState);
+    gst_object_unref(bus);
+
+    const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
+    HRESULT hr = S_OK;
+    if (ret == GST_STATE_CHANGE_FAILURE) {
+        std::lock_guard lock(m_bus->lock);
+        hr = FAILED(m_bus->error) ? m_bus->error : VFW_E_CANNOT_RENDER;
+    } else if (ret == GST_STATE_CHANGE_ASYNC) {
+        const long bound = network ? kRenderNetworkMs : kRenderFileMs;
+        if (!WaitBus(bound, [](BusState& b) { return b.asyncDone || FAILED(b.error); })) {
+            std::fprintf(stderr, "media: \"%s\" did not open within %ld ms\n", location.c_str(), bound);
+            hr = VFW_E_TIMEOUT;
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        std::lock_guard lock(m_bus->lock);
+        if (FAILED(m_bus->error)) hr = m_bus->error;
+    }
+    if (SUCCEEDED(hr)) {
+        gint videoCount = 0, audioCount = 0;
+        g_object_get(playbin, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
+        if (videoCount == 0 && audioCount == 0) {
+            std::fprintf(stderr, "media: \"%s\" has neither sound nor pictures\n", location.c_str());
+            hr = VFW_E_UNSUPPORTED_STREAM;
+        }
+    }
+    if (FAILED(hr)) {
+        ShutDown(playbin);
+        m_frames->Clear();
+        return hr;
+    }
+
+    {
+        std::lock_guard lock(m_bus->lock);
+        m_bus->rendering = false;
+    }
+    m_playbin = playbin;
+    m_videoSink = videoSink;
+    m_panorama = audio.panorama;
+    m_state = State_Stopped;
+    m_stepping = false;
+    m_stopTime = -1;
+    m_segmentStop = -1;
+    m_endValue = -1;
+    m_lastPosition = 0;
+    m_duration = 0;
+    QueryDuration();
+    // A freshly opened medium stands at 0; see m_startOffset. The seek also
+    // applies a rate chosen before rendering.
+    gint64 start = 0;
+    m_startOffset = 0;
+    m_seekTarget = -1;
+    if (gst_element_query_position(playbin, GST_FORMAT_TIME, &start) && start > GST_MSECOND)
+        m_startOffset = SecondsFromClock(start);
+    if (m_rate != 1.0 || m_startOffset > 0) {
+        if (SUCCEEDED(Seek(0)))
+            gst_element_get_state(playbin, nullptr, nullptr, kPrerollAfterSeekMs * GST_MSECOND);
+    }
+    ApplyVolume();
+    ApplyBalance();
+    return S_OK;
+}
+
+HRESULT GstGraph::GetEventHandle(OAEVENT* handle) {
+    if (!handle) return E_POINTER;
+    const int fd = m_bus->events->Descriptor();
+    if (fd < 0) return E_HANDLE;
+    *handle = fd;
+    return S_OK;
+}
+
+HRESULT GstGraph::GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) {
+    if (!eventCode || !param1 || !param2) return E_POINTER;
+    EventQueue::Event event;
+    if (!m_bus->events->Pop(&event, msTimeout < 0 ? kCompletionInfiniteMs : msTimeout)) return E_ABORT;
+    *eventCode = event.code;
+    *param1 = event.param1;
+    *param2 = event.param2;
+    return S_OK;
+}
+
+HRESULT GstGraph::FreeEventParams(LONG, LONG_PTR, LONG_PTR) {
+    // Parameters are plain numbers; nothing to free.
+    return S_OK;
+}
+
+HRESULT GstGraph::WaitForCompletion(LONG msTimeout, LONG* eventCode) {
+    if (!eventCode) return E_POINTER;
+    *eventCode = 0;
+    if (!m_playbin || m_state != State_Running) return VFW_E_WRONG_STATE;
+    const long bound = msTimeout < 0 ? kCompletionInfiniteMs : msTimeout;
+    if (!WaitBus(bound, [](BusState& b) { return b.completed; })) return E_ABORT;
+    std::lock_guard lock(m_bus->lock);
+    *eventCode = m_bus->completionCode;
+    return S_OK;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,34 @@
+// Platform-internal helpers shared by the GStreamer graph's files.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <gst/gst.h>
+
+#include <string>
+
+namespace platform::media {
+
+// gst_init exactly once, on first use, from whichever thread gets there.
+void EnsureGstInitialised();
+
+// The product hands over text that was UTF-8 before it was widened; both
+// byte-per-unit and code-point-per-unit widenings are accepted.
+std::string Utf8FromWide(const wchar_t* text);
+
+// A location with a scheme ("http://", "file://", ...) is used as given;
+// anything else is a file path, made absolute against the current folder.
+// Empty when the path cannot be expressed as a URI.
+std::string UriFromLocation(const std::string& location, bool* isNetwork);
+
+// The HRESULT the product sees for a GStreamer error raised while rendering.
+HRESULT HresultFromGstError(GQuark domain, int code);
+
+// Reports GStreamer's own text so no failure goes unexplained.
+void LogGstMessage(const char* what, const GError* error, const gchar* debug);
+
+// Nanoseconds <-> seconds.
+inline double SecondsFromClock(gint64 t) { return static_cast<double>(t) / GST_SECOND; }
+inline gint64 ClockFromSeconds(double s) { return static_cast<gint64>(s * GST_SECOND + 0.5); }
+
+}  // namespace platform::media

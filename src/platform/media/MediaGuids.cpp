@@ -1,0 +1,42 @@
+// Class and interface ids of the media graph, and the factory behind
+// CoCreateInstance. The ids are this project's own; nothing outside the
+// process ever sees them.
+#include "platform/media/DShow.h"
+#include "platform/media/GstGraph.h"
+
+#include <mutex>
+
+const CLSID CLSID_FilterGraph{0x6b1f0a01, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x01}};
+const IID IID_IGraphBuilder{0x6b1f0a02, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x02}};
+const IID IID_IMediaControl{0x6b1f0a03, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x03}};
+const IID IID_IMediaEvent{0x6b1f0a04, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x04}};
+const IID IID_IMediaPosition{0x6b1f0a05, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x05}};
+const IID IID_IBasicAudio{0x6b1f0a06, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x06}};
+const IID IID_IBasicVideo{0x6b1f0a07, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x07}};
+const IID IID_IVideoWindow{0x6b1f0a08, 0x52c4, 0x4d1e, {0x9a, 0x10, 0x50, 0x4f, 0x4d, 0x52, 0x45, 0x08}};
+
+namespace {
+std::mutex g_factoryLock;
+platform::GraphFactory g_factory;
+}  // namespace
+
+namespace platform {
+GraphFactory SetFilterGraphFactory(GraphFactory factory) {
+    std::lock_guard lock(g_factoryLock);
+    return std::exchange(g_factory, std::move(factory));
+}
+}  // namespace platform
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (clsid != CLSID_FilterGraph) return REGDB_E_CLASSNOTREG;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    platform::GraphFactory factory;
+    {
+        std::lock_guard lock(g_factoryLock);
+        factory = g_factory;
+    }
+    if (factory) return factory(iid, ppv);
+    return platform::media::GstGraph::Create(iid, ppv);
+}

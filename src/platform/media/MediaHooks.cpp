@@ -1,0 +1,42 @@
+#include "platform/media/MediaHooks.h"
+
+#include "platform/media/GstGraph.h"
+#include "platform/media/VideoWidget.h"
+
+#include <mutex>
+
+namespace platform::media {
+
+namespace {
+std::function<void()>& FramePaintedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+GstGraph* RealGraph(IUnknown* graph) { return graph ? dynamic_cast<GstGraph*>(graph) : nullptr; }
+}  // namespace
+
+void SetFramePaintedHook(std::function<void()> hook) { FramePaintedHook() = std::move(hook); }
+
+void NotifyFramePainted() {
+    if (auto& hook = FramePaintedHook()) hook();
+}
+
+bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama) {
+    GstGraph* real = RealGraph(graph);
+    if (!real || !real->Playbin() || !real->Panorama()) return false;
+    gdouble volume = 0;
+    gfloat pan = 0;
+    g_object_get(real->Playbin(), "volume", &volume, nullptr);
+    g_object_get(real->Panorama(), "panorama", &pan, nullptr);
+    *linearVolume = volume;
+    *panorama = pan;
+    return true;
+}
+
+void* VideoWidgetOf(IUnknown* graph) {
+    GstGraph* real = RealGraph(graph);
+    return real ? static_cast<QWidget*>(real->Widget()) : nullptr;
+}
+
+}  // namespace platform::media

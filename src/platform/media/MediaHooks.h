@@ -1,0 +1,24 @@
+// Platform-internal observation points for the media layer's own tests and
+// benchmarks. The product never includes this header.
+#pragma once
+
+#include <functional>
+
+struct IUnknown;
+
+namespace platform::media {
+
+// Called on the user-interface thread each time a video widget has painted a
+// picture (not the black of an empty window). Null clears it.
+void SetFramePaintedHook(std::function<void()> hook);
+void NotifyFramePainted();
+
+// What the real graph's audio path currently holds: playbin's linear volume
+// and the balance element's panorama. False for anything but a rendered real
+// graph with audio.
+bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama);
+
+// The video widget of a real graph (a QWidget*), or null.
+void* VideoWidgetOf(IUnknown* graph);
+
+}  // namespace platform::media

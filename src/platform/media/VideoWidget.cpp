@@ -1,0 +1,79 @@
+#include "platform/media/VideoWidget.h"
+
+#include "platform/media/FrameStore.h"
+#include "platform/media/MediaHooks.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform::media {
+
+VideoWidget::VideoWidget(std::shared_ptr<FrameStore> frames, QWidget* parent)
+    : QWidget(parent), m_frames(std::move(frames)) {
+    // Every pixel is painted each time, so Qt need not clear the background.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    m_frames->SetRepaintTarget(this);
+}
+
+VideoWidget::~VideoWidget() { m_frames->SetRepaintTarget(nullptr); }
+
+void VideoWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage image = m_frames->Latest();
+    const QRect all = rect();
+    if (image.isNull() || all.isEmpty()) {
+        painter.fillRect(all, Qt::black);
+        return;
+    }
+    double aspect = m_frames->DisplayAspect();
+    if (aspect <= 0) aspect = double(image.width()) / image.height();
+    int w = all.width();
+    int h = static_cast<int>(w / aspect + 0.5);
+    if (h > all.height()) {
+        h = all.height();
+        w = static_cast<int>(h * aspect + 0.5);
+    }
+    const QRect target((all.width() - w) / 2, (all.height() - h) / 2, w, h);
+    if (target.top() > 0) {
+        painter.fillRect(0, 0, all.width(), target.top(), Qt::black);
+        painter.fillRect(0, target.bottom() + 1, all.width(), all.height() - target.bottom() - 1, Qt::black);
+    }
+    if (target.left() > 0) {
+        painter.fillRect(0, 0, target.left(), all.height(), Qt::black);
+        painter.fillRect(target.right() + 1, 0, all.width() - target.right() - 1, all.height(), Qt::black);
+    }
+    painter.drawImage(target, image);
+    NotifyFramePainted();
+}
+
+void VideoWidget::ForwardMouse(QMouseEvent* event) {
+    if (!m_drain) {
+        event->ignore();
+        return;
+    }
+    const QPointF local = m_drain->mapFromGlobal(event->globalPosition());
+    QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(m_drain, &copy);
+}
+
+void VideoWidget::mousePressEvent(QMouseEvent* event) { ForwardMouse(event); }
+void VideoWidget::mouseReleaseEvent(QMouseEvent* event) { ForwardMouse(event); }
+void VideoWidget::mouseDoubleClickEvent(QMouseEvent* event) { ForwardMouse(event); }
+void VideoWidget::mouseMoveEvent(QMouseEvent* event) { ForwardMouse(event); }
+
+void VideoWidget::keyPressEvent(QKeyEvent* event) {
+    if (!m_drain) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   static_cast<ushort>(event->count()));
+    QCoreApplication::sendEvent(m_drain, &copy);
+}
+
+}  // namespace platform::media
