@@ -1,0 +1,197 @@
+// Filters that change each pixel on its own: grey, invert, tint, posterize,
+// brightness and contrast, threshold, opacity and chroma key.
+#include "platform/dx/Vectorize.h"
+
+#include "platform/dx/Catalog.h"
+#include "platform/dx/FilterBase.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace dx {
+
+namespace {
+
+// Channel tables: every per-channel curve is a 256-entry lookup built once
+// per frame, applied to the straight colour and premultiplied again.
+using Curve = std::array<std::uint8_t, 256>;
+
+inline std::uint32_t ApplyCurve(std::uint32_t c, const Curve& curve) {
+    const int a = ChA(c);
+    if (a == 0) return 0;
+    if (a == 255) return (c & 0xFF000000u) | (curve[ChR(c)] << 16) | (curve[ChG(c)] << 8) | curve[ChB(c)];
+    auto through = [&](int v) { return (curve[std::min(255, (v * 255 + a / 2) / a)] * a + 127) / 255; };
+    return Pack(a, through(ChR(c)), through(ChG(c)), through(ChB(c)));
+}
+
+class CurveFilter : public FilterBase {
+public:
+    using FilterBase::FilterBase;
+
+protected:
+    virtual void BuildCurve(Curve& curve) = 0;
+    HRESULT BeginFrame(const Frame&) override {
+        BuildCurve(m_curve);
+        return S_OK;
+    }
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) dst[i] = ApplyCurve(a[i], m_curve);
+    }
+    Curve m_curve{};
+};
+
+class Invert final : public CurveFilter {
+public:
+    Invert() : CurveFilter({}) {}
+
+protected:
+    void BuildCurve(Curve& c) override {
+        for (int i = 0; i < 256; ++i) c[i] = static_cast<std::uint8_t>(255 - i);
+    }
+};
+
+class Posterize final : public CurveFilter {
+public:
+    Posterize() : CurveFilter({{"Levels", DXPROP_INT, 2, 64, 4}}) {}
+
+protected:
+    void BuildCurve(Curve& c) override {
+        const int levels = IntProp(0);
+        for (int i = 0; i < 256; ++i) {
+            const int step = (i * levels) / 256;  // 0 .. levels - 1
+            c[i] = static_cast<std::uint8_t>(step * 255 / (levels - 1));
+        }
+    }
+};
+
+class BrightnessContrast final : public CurveFilter {
+public:
+    BrightnessContrast()
+        : CurveFilter({{"Brightness", DXPROP_FLOAT, -1, 1, 0.2}, {"Contrast", DXPROP_FLOAT, 0, 4, 1.5}}) {}
+
+protected:
+    void BuildCurve(Curve& c) override {
+        const double b = Prop(0) * 255, k = Prop(1);
+        for (int i = 0; i < 256; ++i) c[i] = static_cast<std::uint8_t>(std::clamp((i - 128) * k + 128 + b, 0.0, 255.0));
+    }
+};
+
+class Grayscale final : public FilterBase {
+public:
+    Grayscale() : FilterBase({}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const std::uint32_t l = static_cast<std::uint32_t>(Luma(a[i]));  // premultiplied stays premultiplied
+            dst[i] = (a[i] & 0xFF000000u) | (l << 16) | (l << 8) | l;
+        }
+    }
+};
+
+// Grey, then coloured by a tint: sepia by default.
+class Tint final : public FilterBase {
+public:
+    Tint() : FilterBase({{"Colour", DXPROP_COLOR, 0, 0xFFFFFF, 0xE0B888}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t t = ColorProp(0);
+        const std::uint32_t tr = ChR(t), tg = ChG(t), tb = ChB(t);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const std::uint32_t l = static_cast<std::uint32_t>(Luma(a[i]));
+            dst[i] = (a[i] & 0xFF000000u) | (((l * tr) / 255) << 16) | (((l * tg) / 255) << 8) | ((l * tb) / 255);
+        }
+    }
+};
+
+class Threshold final : public FilterBase {
+public:
+    Threshold() : FilterBase({{"Level", DXPROP_INT, 0, 255, 128}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const int level = IntProp(0);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const int al = ChA(a[i]);
+            // Compare the straight brightness: luma scaled by alpha against level scaled by alpha.
+            const bool light = Luma(a[i]) * 255 >= level * al && al > 0;
+            dst[i] = light ? (a[i] & 0xFF000000u) | (static_cast<std::uint32_t>(al) * 0x010101u) : (a[i] & 0xFF000000u);
+        }
+    }
+};
+
+const char* const kOpacityStyles[] = {"Uniform", "Linear", "Radial"};
+
+// Opacity: uniform, falling off across the picture, or from the centre out.
+class Alpha final : public FilterBase {
+public:
+    Alpha()
+        : FilterBase({{"Opacity", DXPROP_FLOAT, 0, 1, 0.5},
+                      {"Finish opacity", DXPROP_FLOAT, 0, 1, 0},
+                      {"Style", DXPROP_ENUM, 0, 2, 0, kOpacityStyles}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const float start = static_cast<float>(Prop(0)), finish = static_cast<float>(Prop(1));
+        const int style = IntProp(2);
+        const std::uint32_t* a = f.A(y) + x0;
+        if (style == 0) {
+            const std::uint32_t w = Weight(start);
+            for (LONG i = 0; i < x1 - x0; ++i) dst[i] = Scale(a[i], w);
+            return;
+        }
+        const float cy = (static_cast<float>(y) + 0.5f) / f.height - 0.5f;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const float u = (static_cast<float>(x0 + i) + 0.5f) / f.width;
+            float t = u;
+            if (style == 2) t = std::min(1.0f, std::sqrt(2.0f * ((u - 0.5f) * (u - 0.5f) + cy * cy)));
+            dst[i] = Scale(a[i], Weight(start + (finish - start) * t));
+        }
+    }
+};
+
+// Pixels near a key colour become transparent; a soft band around the
+// tolerance fades them.
+class ChromaKey final : public FilterBase {
+public:
+    ChromaKey()
+        : FilterBase({{"Key colour", DXPROP_COLOR, 0, 0xFFFFFF, 0x00FF00},
+                      {"Tolerance", DXPROP_FLOAT, 0, 1, 0.3},
+                      {"Softness", DXPROP_FLOAT, 0, 1, 0.1}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t key = ColorProp(0);
+        const int kr = ChR(key), kg = ChG(key), kb = ChB(key);
+        const float tol = static_cast<float>(Prop(1)) * 441.7f;  // of the largest RGB distance
+        const float soft = static_cast<float>(Prop(2)) * 441.7f + 1e-3f;
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const std::uint32_t s = Unpremultiply(a[i]);
+            const float dr = static_cast<float>(ChR(s) - kr), dg = static_cast<float>(ChG(s) - kg),
+                        db = static_cast<float>(ChB(s) - kb);
+            const float d = std::sqrt(dr * dr + dg * dg + db * db);
+            const float keep = std::clamp((d - tol) / soft, 0.0f, 1.0f);
+            dst[i] = Scale(a[i], Weight(keep));
+        }
+    }
+};
+
+}  // namespace
+
+HRESULT CreateInvert(IDXTransform** t) { return MakeTransform<Invert>(t); }
+HRESULT CreatePosterize(IDXTransform** t) { return MakeTransform<Posterize>(t); }
+HRESULT CreateBrightnessContrast(IDXTransform** t) { return MakeTransform<BrightnessContrast>(t); }
+HRESULT CreateGrayscale(IDXTransform** t) { return MakeTransform<Grayscale>(t); }
+HRESULT CreateTint(IDXTransform** t) { return MakeTransform<Tint>(t); }
+HRESULT CreateThreshold(IDXTransform** t) { return MakeTransform<Threshold>(t); }
+HRESULT CreateAlpha(IDXTransform** t) { return MakeTransform<Alpha>(t); }
+HRESULT CreateChromaKey(IDXTransform** t) { return MakeTransform<ChromaKey>(t); }
+
+}  // namespace dx

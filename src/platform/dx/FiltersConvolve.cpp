@@ -1,0 +1,267 @@
+// Filters that look at neighbours: blurs, glow, shadow, sharpen, and the
+// relief filters (emboss, engrave, edges).
+#include "platform/dx/Vectorize.h"
+
+#include "platform/dx/BoxBlur.h"
+#include "platform/dx/Catalog.h"
+#include "platform/dx/FilterBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dx {
+
+namespace {
+
+const char* const kBlurDirections[] = {"Horizontal", "Vertical"};
+
+// Progress grows the blur radius, so the animation is a real defocus rather
+// than a mix of sharp and blurred pictures.
+class Blur final : public TransformBase {
+public:
+    Blur() : TransformBase(1, 1, {{"Radius", DXPROP_INT, 1, 127, 8}}) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        const int r = static_cast<int>(std::lround(f.progress * IntProp(0)));
+        m_out.resize(static_cast<std::size_t>(f.width) * f.height);
+        BoxBlur(f.a, m_out.data(), f.width, f.height, r, r, m_tmp);
+        return S_OK;
+    }
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        std::memcpy(dst, m_out.data() + static_cast<std::size_t>(y) * f.width + x0, (x1 - x0) * 4);
+    }
+
+private:
+    std::vector<std::uint32_t> m_out, m_tmp;
+};
+
+class MotionBlur final : public TransformBase {
+public:
+    MotionBlur()
+        : TransformBase(1, 1, {{"Length", DXPROP_INT, 1, 127, 24}, {"Direction", DXPROP_ENUM, 0, 1, 0, kBlurDirections}}) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        const int r = static_cast<int>(std::lround(f.progress * IntProp(0)));
+        const bool vertical = IntProp(1) == 1;
+        m_out.resize(static_cast<std::size_t>(f.width) * f.height);
+        BoxBlur(f.a, m_out.data(), f.width, f.height, vertical ? 0 : r, vertical ? r : 0, m_tmp);
+        return S_OK;
+    }
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        std::memcpy(dst, m_out.data() + static_cast<std::size_t>(y) * f.width + x0, (x1 - x0) * 4);
+    }
+
+private:
+    std::vector<std::uint32_t> m_out, m_tmp;
+};
+
+// A coloured halo: the blurred brightness of the picture, in the glow colour,
+// added to it.
+class Glow final : public FilterBase {
+public:
+    Glow()
+        : FilterBase({{"Colour", DXPROP_COLOR, 0, 0xFFFFFF, 0xFFE080},
+                      {"Radius", DXPROP_INT, 1, 127, 12},
+                      {"Strength", DXPROP_FLOAT, 0, 4, 1.5}}) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        const std::size_t count = static_cast<std::size_t>(f.width) * f.height;
+        m_light.resize(count);
+        m_halo.resize(count);
+        const std::uint32_t colour = ColorProp(0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int l = Luma(f.a[i]);
+            m_light[i] = Scale(colour, static_cast<std::uint32_t>(l + (l >> 7)));
+        }
+        BoxBlur(m_light.data(), m_halo.data(), f.width, f.height, IntProp(1), IntProp(1), m_tmp);
+        m_strength = static_cast<std::uint32_t>(Prop(2) * 64);
+        return S_OK;
+    }
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t* a = f.A(y) + x0;
+        const std::uint32_t* h = m_halo.data() + static_cast<std::size_t>(y) * f.width + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const std::uint32_t halo = h[i];
+            int r = ChR(halo) * static_cast<int>(m_strength) >> 6, g = ChG(halo) * static_cast<int>(m_strength) >> 6,
+                b = ChB(halo) * static_cast<int>(m_strength) >> 6;
+            const int al = std::max(ChA(a[i]), std::max({std::min(r, 255), std::min(g, 255), std::min(b, 255)}));
+            dst[i] = PackClamped(al, ChR(a[i]) + r, ChG(a[i]) + g, ChB(a[i]) + b);
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> m_light, m_halo, m_tmp;
+    std::uint32_t m_strength = 64;
+};
+
+// The picture over its own soft shadow. The shadow is the blurred alpha in
+// the shadow colour, moved by the offset.
+class DropShadow final : public FilterBase {
+public:
+    DropShadow()
+        : FilterBase({{"Colour", DXPROP_COLOR, 0, 0xFFFFFF, 0x000000},
+                      {"Offset X", DXPROP_INT, -256, 256, 8},
+                      {"Offset Y", DXPROP_INT, -256, 256, 8},
+                      {"Softness", DXPROP_INT, 0, 64, 6},
+                      {"Opacity", DXPROP_FLOAT, 0, 1, 0.6}}) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        const std::size_t count = static_cast<std::size_t>(f.width) * f.height;
+        m_mask.resize(count);
+        m_shadow.resize(count);
+        for (std::size_t i = 0; i < count; ++i) m_mask[i] = f.a[i] & 0xFF000000u;
+        BoxBlur(m_mask.data(), m_shadow.data(), f.width, f.height, IntProp(3), IntProp(3), m_tmp);
+        m_colour = ColorProp(0);
+        m_opacity = Weight(static_cast<float>(Prop(4)));
+        return S_OK;
+    }
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const LONG sy = y - IntProp(2);
+        const LONG dx = IntProp(1);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const LONG sx = x0 + i - dx;
+            std::uint32_t shadow = 0;
+            if (sx >= 0 && sx < f.width && sy >= 0 && sy < f.height) {
+                const std::uint32_t coverage = m_shadow[static_cast<std::size_t>(sy) * f.width + sx] >> 24;
+                shadow = Scale(m_colour, (coverage * m_opacity + 127) / 255);
+            }
+            dst[i] = Over(a[i], shadow);
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> m_mask, m_shadow, m_tmp;
+    std::uint32_t m_colour = 0xFF000000u;
+    std::uint32_t m_opacity = 128;
+};
+
+// Unsharp mask: the picture plus amount times its difference from a 1-pixel blur.
+class Sharpen final : public FilterBase {
+public:
+    Sharpen() : FilterBase({{"Amount", DXPROP_FLOAT, 0, 4, 1.0}}) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        m_soft.resize(static_cast<std::size_t>(f.width) * f.height);
+        BoxBlur(f.a, m_soft.data(), f.width, f.height, 1, 1, m_tmp);
+        m_amount = static_cast<int>(Prop(0) * 256);
+        return S_OK;
+    }
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::uint32_t* a = f.A(y) + x0;
+        const std::uint32_t* s = m_soft.data() + static_cast<std::size_t>(y) * f.width + x0;
+        const int k = m_amount;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const int al = ChA(a[i]);
+            dst[i] = PackClamped(al, ChR(a[i]) + ((ChR(a[i]) - ChR(s[i])) * k >> 8),
+                                 ChG(a[i]) + ((ChG(a[i]) - ChG(s[i])) * k >> 8),
+                                 ChB(a[i]) + ((ChB(a[i]) - ChB(s[i])) * k >> 8));
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> m_soft, m_tmp;
+    int m_amount = 256;
+};
+
+// Relief filters work on brightness: one luma plane per frame, then a small
+// difference kernel per pixel, grey out, alpha kept.
+class ReliefFilter : public FilterBase {
+public:
+    using FilterBase::FilterBase;
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        m_w = f.width;
+        m_h = f.height;
+        m_luma.resize(static_cast<std::size_t>(f.width) * f.height);
+        for (std::size_t i = 0; i < m_luma.size(); ++i) m_luma[i] = static_cast<std::int16_t>(Luma(f.a[i]));
+        return S_OK;
+    }
+    const std::int16_t* LumaRow(LONG y) const { return m_luma.data() + static_cast<std::size_t>(std::clamp<LONG>(y, 0, m_h - 1)) * m_w; }
+    LONG Clamp(LONG x) const { return std::clamp<LONG>(x, 0, m_w - 1); }
+    static std::uint32_t Grey(std::uint32_t src, int level) {
+        const int al = ChA(src);
+        const int v = std::clamp(level, 0, 255) * al / 255;
+        return Pack(al, v, v, v);
+    }
+
+    std::vector<std::int16_t> m_luma;
+    LONG m_w = 0, m_h = 0;
+};
+
+class Emboss final : public ReliefFilter {
+public:
+    Emboss() : ReliefFilter({{"Depth", DXPROP_FLOAT, 0.1, 8, 1.0}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::int16_t* up = LumaRow(y - 1);
+        const std::int16_t* down = LumaRow(y + 1);
+        const int depth = static_cast<int>(Prop(0) * 256);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const LONG x = x0 + i;
+            const int d = down[Clamp(x + 1)] - up[Clamp(x - 1)];
+            dst[i] = Grey(a[i], 128 + (d * depth >> 8));
+        }
+    }
+};
+
+// Engraving cuts in: the relief lit from the opposite side, with a
+// horizontal kernel, so edges read as grooves instead of ridges.
+class Engrave final : public ReliefFilter {
+public:
+    Engrave() : ReliefFilter({{"Depth", DXPROP_FLOAT, 0.1, 8, 1.0}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::int16_t* row = LumaRow(y);
+        const std::int16_t* up = LumaRow(y - 1);
+        const int depth = static_cast<int>(Prop(0) * 256);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const LONG x = x0 + i;
+            const int d = 2 * row[Clamp(x - 1)] + up[Clamp(x - 1)] - 2 * row[Clamp(x + 1)] - up[Clamp(x + 1)];
+            dst[i] = Grey(a[i], 128 - (d * depth >> 9));
+        }
+    }
+};
+
+class EdgeDetect final : public ReliefFilter {
+public:
+    EdgeDetect() : ReliefFilter({{"Gain", DXPROP_FLOAT, 0.1, 8, 1.0}}) {}
+
+protected:
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const std::int16_t* up = LumaRow(y - 1);
+        const std::int16_t* row = LumaRow(y);
+        const std::int16_t* down = LumaRow(y + 1);
+        const int gain = static_cast<int>(Prop(0) * 256);
+        const std::uint32_t* a = f.A(y) + x0;
+        for (LONG i = 0; i < x1 - x0; ++i) {
+            const LONG x = x0 + i, l = Clamp(x - 1), r = Clamp(x + 1);
+            const int gx = (up[r] + 2 * row[r] + down[r]) - (up[l] + 2 * row[l] + down[l]);
+            const int gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+            dst[i] = Grey(a[i], ((std::abs(gx) + std::abs(gy)) >> 2) * gain >> 8);
+        }
+    }
+};
+
+}  // namespace
+
+HRESULT CreateBlur(IDXTransform** t) { return MakeTransform<Blur>(t); }
+HRESULT CreateMotionBlur(IDXTransform** t) { return MakeTransform<MotionBlur>(t); }
+HRESULT CreateGlow(IDXTransform** t) { return MakeTransform<Glow>(t); }
+HRESULT CreateDropShadow(IDXTransform** t) { return MakeTransform<DropShadow>(t); }
+HRESULT CreateSharpen(IDXTransform** t) { return MakeTransform<Sharpen>(t); }
+HRESULT CreateEmboss(IDXTransform** t) { return MakeTransform<Emboss>(t); }
+HRESULT CreateEngrave(IDXTransform** t) { return MakeTransform<Engrave>(t); }
+HRESULT CreateEdgeDetect(IDXTransform** t) { return MakeTransform<EdgeDetect>(t); }
+
+}  // namespace dx

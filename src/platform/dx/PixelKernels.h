@@ -1,0 +1,87 @@
+// Per-pixel building blocks on premultiplied 0xAARRGGBB samples. Each works
+// on two channels per 32-bit multiply (0x00FF00FF lanes), so no lane can
+// carry into the next, and each loop is plain enough to vectorise.
+// Platform-internal.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace dx {
+
+// a * (256 - w) + b * w, w in 0..256; exact at both ends.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Every channel times w / 256, w in 0..256.
+inline std::uint32_t Scale(std::uint32_t a, std::uint32_t w) {
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Channel-wise saturating sum of two samples.
+inline std::uint32_t AddSat(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0;
+    for (int s = 0; s < 32; s += 8) {
+        const std::uint32_t v = ((a >> s) & 255) + ((b >> s) & 255);
+        out |= (v > 255 ? 255u : v) << s;
+    }
+    return out;
+}
+
+// src over dst: src + dst * (255 - alpha(src)) / 255 (rounded).
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t ia = 255 - (src >> 24);
+    std::uint32_t rb = (dst & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
+}
+
+inline void MixRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* dst, long n) {
+    for (long i = 0; i < n; ++i) dst[i] = Mix(a[i], b[i], w);
+}
+
+// Per-pixel weights: dst[i] = Mix(a[i], b[i], w[i]).
+inline void MixRowWeights(const std::uint32_t* a, const std::uint32_t* b, const std::int32_t* w,
+                          std::uint32_t* dst, long n) {
+    for (long i = 0; i < n; ++i) dst[i] = Mix(a[i], b[i], static_cast<std::uint32_t>(w[i]));
+}
+
+inline void OverRow(const std::uint32_t* src, const std::uint32_t* dst, std::uint32_t* out, long n) {
+    for (long i = 0; i < n; ++i) out[i] = Over(src[i], dst[i]);
+}
+
+inline std::uint32_t Pack(int a, int r, int g, int b) {
+    return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
+           (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+// Builds a valid premultiplied sample from straight-ish channel values:
+// clamps each to 0..255 and the colour channels to alpha.
+inline std::uint32_t PackClamped(int a, int r, int g, int b) {
+    a = std::clamp(a, 0, 255);
+    return Pack(a, std::clamp(r, 0, a), std::clamp(g, 0, a), std::clamp(b, 0, a));
+}
+
+inline int ChA(std::uint32_t c) { return static_cast<int>(c >> 24); }
+inline int ChR(std::uint32_t c) { return static_cast<int>((c >> 16) & 255); }
+inline int ChG(std::uint32_t c) { return static_cast<int>((c >> 8) & 255); }
+inline int ChB(std::uint32_t c) { return static_cast<int>(c & 255); }
+
+// Rec. 601 luma of a premultiplied sample, 0..255.
+inline int Luma(std::uint32_t c) { return (ChR(c) * 77 + ChG(c) * 150 + ChB(c) * 29) >> 8; }
+
+// Progress as a 0..256 weight, exactly 0 at 0 and 256 at 1.
+inline std::uint32_t Weight(float p) {
+    const float w = p * 256.0f + 0.5f;
+    return w <= 0 ? 0u : w >= 256 ? 256u : static_cast<std::uint32_t>(w);
+}
+
+}  // namespace dx

@@ -1,0 +1,290 @@
+// Wipes whose edge is made of straight lines: sweeps, doors, boxes, arrows,
+// teeth and waves.
+#include "platform/dx/Vectorize.h"
+
+#include "platform/dx/Catalog.h"
+#include "platform/dx/MaskWipe.h"
+
+#include <cmath>
+
+namespace dx {
+
+namespace {
+
+const char* const kEightWays[] = {"Right", "Left", "Down", "Up", "Down Right", "Down Left", "Up Right", "Up Left"};
+const char* const kFourWays[] = {"Right", "Left", "Down", "Up"};
+const char* const kTwoAxes[] = {"Vertical", "Horizontal"};
+const char* const kDiagonals[] = {"Down Right", "Up Right"};
+const char* const kCorners[] = {"Top Left", "Top Right", "Bottom Left", "Bottom Right"};
+const char* const kEdges[] = {"Top", "Bottom", "Left", "Right"};
+const char* const kAcrossDown[] = {"Right", "Down"};
+const char* const kCombAxes[] = {"Horizontal", "Vertical"};
+
+// Horizontal coordinate of column x in 0..1 (pixel centres).
+inline float U(LONG x, LONG w) { return (static_cast<float>(x) + 0.5f) / static_cast<float>(w); }
+
+// f = cu * u + cv * v + c0: every straight sweep.
+class SweepShape final : public MaskShape {
+public:
+    void Begin(const ShapeContext& c) override {
+        MaskShape::Begin(c);
+        static const float k[8][3] = {{1, 0, 0},      {-1, 0, 1},     {0, 1, 0},       {0, -1, 1},
+                                      {.5f, .5f, 0},  {-.5f, .5f, .5f}, {.5f, -.5f, .5f}, {-.5f, -.5f, 1}};
+        const int d = IP(0);
+        m_cu = k[d][0];
+        m_cv = k[d][1];
+        m_c0 = k[d][2];
+    }
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const float base = m_cv * U(y, m_ctx.height) + m_c0;
+        const float step = m_cu / static_cast<float>(m_ctx.width);
+        const float start = base + m_cu * U(x0, m_ctx.width);
+        for (LONG i = 0; i < n; ++i) out[i] = start + step * static_cast<float>(i);
+    }
+
+private:
+    float m_cu = 1, m_cv = 0, m_c0 = 0;
+};
+
+class BarnDoorShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        if (IP(0) == 1) {
+            const float f = std::fabs(U(y, m_ctx.height) - 0.5f) * 2.0f;
+            for (LONG i = 0; i < n; ++i) out[i] = f;
+            return;
+        }
+        for (LONG i = 0; i < n; ++i) out[i] = std::fabs(U(x0 + i, m_ctx.width) - 0.5f) * 2.0f;
+    }
+};
+
+class DiagonalDoorShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const float v = U(y, m_ctx.height);
+        const bool up = IP(0) == 1;
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            out[i] = up ? std::fabs(u + v - 1.0f) : std::fabs(u - v);
+        }
+    }
+};
+
+class BoxShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const int c = IP(0);
+        float v = U(y, m_ctx.height);
+        if (c >= 2) v = 1.0f - v;
+        const bool flip = c == 1 || c == 3;
+        for (LONG i = 0; i < n; ++i) {
+            float u = U(x0 + i, m_ctx.width);
+            u = flip ? 1.0f - u : u;
+            out[i] = u > v ? u : v;
+        }
+    }
+};
+
+class EdgeBoxShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const int e = IP(0);
+        const float v = U(y, m_ctx.height);
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            float along, across;
+            if (e < 2) {
+                along = e == 0 ? v : 1.0f - v;
+                across = std::fabs(u - 0.5f) * 2.0f;
+            } else {
+                along = e == 2 ? u : 1.0f - u;
+                across = std::fabs(v - 0.5f) * 2.0f;
+            }
+            out[i] = along > across ? along : across;
+        }
+    }
+};
+
+class CornerBoxesShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const float v = U(y, m_ctx.height);
+        const float dv = (v < 1.0f - v ? v : 1.0f - v) * 2.0f;
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            const float du = (u < 1.0f - u ? u : 1.0f - u) * 2.0f;
+            out[i] = du > dv ? du : dv;
+        }
+    }
+};
+
+// An arrow whose tip leads: along + |across - 1/2|, scaled into 0..1.
+class ChevronShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const int d = IP(0);
+        const float v = U(y, m_ctx.height);
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            float along = d < 2 ? u : v;
+            const float across = d < 2 ? v : u;
+            along = (d == 1 || d == 3) ? 1.0f - along : along;
+            out[i] = (along + std::fabs(across - 0.5f)) * (1.0f / 1.5f);
+        }
+    }
+};
+
+class BowTieShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const bool vertical = IP(0) == 0;
+        const float dv = std::fabs(U(y, m_ctx.height) - 0.5f);
+        for (LONG i = 0; i < n; ++i) {
+            const float du = std::fabs(U(x0 + i, m_ctx.width) - 0.5f);
+            out[i] = vertical ? du - dv + 0.5f : dv - du + 0.5f;
+        }
+    }
+};
+
+inline float Triangle(float t) { return std::fabs(2.0f * (t - std::floor(t)) - 1.0f); }
+
+class ZigZagShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const float teeth = static_cast<float>(IP(0));
+        const float depth = static_cast<float>(P(1));
+        const bool down = IP(2) == 1;
+        const float v = U(y, m_ctx.height);
+        const float scale = 1.0f / (1.0f + depth);
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            out[i] = down ? (v + depth * Triangle(u * teeth)) * scale : (u + depth * Triangle(v * teeth)) * scale;
+        }
+    }
+};
+
+class SineWaveShape final : public MaskShape {
+public:
+    void Begin(const ShapeContext& c) override {
+        MaskShape::Begin(c);
+        // The wave's offset depends only on the coordinate across the sweep:
+        // one sine per row or column, never per pixel.
+        const bool down = IP(2) == 1;
+        const LONG len = down ? c.width : c.height;
+        const double amp = P(0), waves = P(1);
+        m_offset.resize(len);
+        for (LONG i = 0; i < len; ++i)
+            m_offset[i] = static_cast<float>(amp * (0.5 + 0.5 * std::sin(6.283185307 * waves * (i + 0.5) / len)));
+        m_scale = static_cast<float>(1.0 / (1.0 + amp));
+    }
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        if (IP(2) == 1) {
+            const float v = U(y, m_ctx.height);
+            for (LONG i = 0; i < n; ++i) out[i] = (v + m_offset[x0 + i]) * m_scale;
+            return;
+        }
+        const float off = m_offset[y];
+        for (LONG i = 0; i < n; ++i) out[i] = (U(x0 + i, m_ctx.width) + off) * m_scale;
+    }
+
+private:
+    std::vector<float> m_offset;
+    float m_scale = 1;
+};
+
+class CombShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const int teeth = IP(0);
+        if (IP(1) == 1) {  // vertical teeth, moving down and up in turn
+            const float v = U(y, m_ctx.height);
+            for (LONG i = 0; i < n; ++i) {
+                const LONG band = (x0 + i) * teeth / m_ctx.width;
+                out[i] = (band & 1) ? 1.0f - v : v;
+            }
+            return;
+        }
+        const LONG band = y * teeth / m_ctx.height;
+        for (LONG i = 0; i < n; ++i) {
+            const float u = U(x0 + i, m_ctx.width);
+            out[i] = (band & 1) ? 1.0f - u : u;
+        }
+    }
+};
+
+class StaircaseShape final : public MaskShape {
+public:
+    void Field(LONG y, LONG x0, LONG n, float* out) const override {
+        const LONG steps = IP(0);
+        const int c = IP(1);
+        LONG cy = y * steps / m_ctx.height;
+        if (c >= 2) cy = steps - 1 - cy;
+        const float inv = 1.0f / static_cast<float>(2 * steps - 1);
+        for (LONG i = 0; i < n; ++i) {
+            LONG cx = (x0 + i) * steps / m_ctx.width;
+            if (c == 1 || c == 3) cx = steps - 1 - cx;
+            out[i] = (static_cast<float>(cx + cy) + 0.5f) * inv;
+        }
+    }
+};
+
+}  // namespace
+
+HRESULT CreateWipe(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Direction", DXPROP_ENUM, 0, 7, 0, kEightWays}}, false, 0.05, MakeShape<SweepShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateBarnDoors(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.05, MakeShape<BarnDoorShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateDiagonalDoors(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Diagonal", DXPROP_ENUM, 0, 1, 0, kDiagonals}}, true, 0.05, MakeShape<DiagonalDoorShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateBoxWipe(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}}, false, 0.03, MakeShape<BoxShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateEdgeBoxWipe(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Edge", DXPROP_ENUM, 0, 3, 0, kEdges}}, false, 0.03, MakeShape<EdgeBoxShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateCornerBoxes(IDXTransform** t) {
+    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<CornerBoxesShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateChevronWipe(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Direction", DXPROP_ENUM, 0, 3, 0, kFourWays}}, false, 0.04, MakeShape<ChevronShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateBowTie(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.04, MakeShape<BowTieShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateZigZag(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Teeth", DXPROP_INT, 1, 64, 8},
+                                    {"Depth", DXPROP_FLOAT, 0.01, 0.5, 0.1},
+                                    {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
+                                   false, 0.02, MakeShape<ZigZagShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateSineWaveWipe(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Amplitude", DXPROP_FLOAT, 0.0, 0.5, 0.1},
+                                    {"Waves", DXPROP_FLOAT, 0.5, 20, 2},
+                                    {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
+                                   false, 0.04, MakeShape<SineWaveShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateComb(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Teeth", DXPROP_INT, 2, 128, 12}, {"Orientation", DXPROP_ENUM, 0, 1, 0, kCombAxes}},
+                                   false, 0.02, MakeShape<CombShape>};
+    return CreateMaskWipe(spec, t);
+}
+HRESULT CreateStaircase(IDXTransform** t) {
+    static const MaskWipeSpec spec{{{"Steps", DXPROP_INT, 2, 64, 8}, {"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}},
+                                   false, 0.05, MakeShape<StaircaseShape>};
+    return CreateMaskWipe(spec, t);
+}
+
+}  // namespace dx
