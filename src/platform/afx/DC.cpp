@@ -58,7 +58,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
     m_bkColor = color;  // as the system call, the fill leaves its colour as background
     if (m_painter) {
         m_painter->fillRect(QRect(x, y, cx, cy), ToQColor(color));
-    } else if (m_pWnd) {
+    } else if (m_pWnd && m_pWnd->Impl()) {
+        m_pWnd->Impl()->pendingFills.emplace_back(QRect(x, y, cx, cy), ToQColor(color));
         m_pWnd->Invalidate(FALSE);
     }
 }

@@ -226,6 +226,8 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
     }
     QPainter painter(this);
     WndImpl* self = impl;
+    for (const auto& [rect, color] : self->pendingFills) painter.fillRect(rect, color);
+    self->pendingFills.clear();
     self->painter = &painter;
     {
         CDC dc(self->wnd(), &painter);

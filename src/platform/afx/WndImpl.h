@@ -6,7 +6,9 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -47,6 +49,9 @@ public:
     DWORD exStyle = 0;
     bool acceptFiles = false;
     QPainter* painter = nullptr;  // set while a paint is in progress
+    // Fills drawn outside a paint; the next paint shows them first, so what
+    // was drawn stays on screen until painted over.
+    std::vector<std::pair<QRect, QColor>> pendingFills;
     std::map<std::uintptr_t, QTimer*> timers;
 
     // Drop files dispatch storage.

@@ -1,0 +1,6 @@
+// The enumerations shared by the application, the document and the pages.
+#pragma once
+
+enum class PlaybackState { NoMedia = 0, Stopped = 1, Paused = 2, Running = 3 };
+enum class LoopMode { None = 0, Single = 1, Group = 2 };
+enum class WindowMode { Normal = 0, Windowless = 1, Fullscreen = 2, Maximum = 3 };

@@ -1,0 +1,65 @@
+// The application object: start-up, the run loop that also waits on the
+// media graph's event handle, the play cursor over a playlist title, and
+// the state that several parts of the player share.
+#pragma once
+
+#include "app/PlayerCommandLineInfo.h"
+#include "app/PlayerOptions.h"
+#include "platform/afx/WinApp.h"
+#include "playlist/Diction.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CTavrinDoc;
+class CTavrinView;
+class CFileDialog;
+
+class CTavrinApp : public CWinApp {
+public:
+    CTavrinApp();
+    ~CTavrinApp() override;
+
+    CPlayerOptions m_options;
+    CPlayerCommandLineInfo m_cmdInfo;
+    CTavrinView* m_pView = nullptr;
+    std::string m_strPlaylistPath;
+    CDiction m_diction;
+    int m_nPlayCount = 0;
+    int m_nPlayIndex = 0;
+    std::string m_strPlayTitle;
+    BOOL m_bStarting = FALSE;
+    CFileDialog* m_pFileDialog = nullptr;
+    CTavrinDoc* m_pDoc = nullptr;
+    // What the open dialog returned, one path per chosen file, in the
+    // dialog's order (the first slot always exists).
+    std::vector<std::string> m_selection;
+    int m_nSelectionCount = 1;
+
+    BOOL InitInstance() override;
+    int Run() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    int ExitInstance() override;
+    CDocument* OpenDocumentFile(const char* path) override;
+
+    // The play cursor.
+    BOOL HasNextPlayItem() const { return m_nPlayIndex < m_nPlayCount; }
+    std::string NextPlayItem();
+
+    // Control file.
+    BOOL ReadControlFile();
+    void StartWithControlFile();
+
+    // Services for the other parts.
+    std::string GetExeDirectory() const;
+    BOOL IsHighDpi() const;
+    static BOOL IsWindows9x();
+    static BOOL IsOSVersionAtLeast(UINT major9x, UINT minor9x, UINT majorNT, UINT minorNT, UINT servicePackNT);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// The one application object.
+CTavrinApp* TavrinApp();

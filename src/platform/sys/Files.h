@@ -1,0 +1,22 @@
+// File attributes and name splitting, as the product asks for them.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// INVALID_FILE_ATTRIBUTES when name names nothing that exists.
+DWORD GetFileAttributesA(const char* name);
+
+// Splits a path into its folder (with the final separator) and the rest.
+struct SplitPath {
+    std::string drive;      // always empty here: there are no drive letters in paths
+    std::string directory;  // up to and including the last '/'
+    std::string name;
+    std::string extension;  // from the last '.' of the file name
+};
+SplitPath SplitPathName(const std::string& path);

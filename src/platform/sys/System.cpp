@@ -1,0 +1,67 @@
+#include "platform/sys/System.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace {
+std::optional<OSVERSIONINFOA>& VersionOverride() {
+    static std::optional<OSVERSIONINFOA> v;
+    return v;
+}
+int g_screenW = 0;
+int g_screenH = 0;
+}  // namespace
+
+std::string GetModuleFileName() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
+    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) return FALSE;
+    if (VersionOverride()) {
+        *info = *VersionOverride();
+        return TRUE;
+    }
+    OSVERSIONINFOA v;
+    v.dwMajorVersion = 10;
+    v.dwMinorVersion = 0;
+    v.dwBuildNumber = 19045;
+    v.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    *info = v;
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    if (g_screenW > 0 && g_screenH > 0) {
+        if (index == SM_CXSCREEN) return g_screenW;
+        if (index == SM_CYSCREEN) return g_screenH;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return index == SM_CXSCREEN ? 1024 : index == SM_CYSCREEN ? 768 : 0;
+    const QRect r = screen->geometry();
+    switch (index) {
+    case SM_CXSCREEN: return r.width();
+    case SM_CYSCREEN: return r.height();
+    default: return 0;
+    }
+}
+
+namespace platform {
+void SetVersionAnswer(const OSVERSIONINFOA* info) {
+    if (info) {
+        VersionOverride() = *info;
+    } else {
+        VersionOverride().reset();
+    }
+}
+void SetScreenSizeAnswer(int width, int height) {
+    g_screenW = width;
+    g_screenH = height;
+}
+}  // namespace platform

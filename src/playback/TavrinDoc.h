@@ -1,0 +1,118 @@
+// The document: the media graph of the medium being played, the playback
+// state and settings, and the sizing of the main window around the video.
+//
+// Invariants: m_hGraphEvent is set exactly while m_pGraph exists; m_nState
+// is NoMedia whenever no rendered medium is in the graph. Every graph face
+// other than the builder is obtained for one operation and released at its
+// end. The document never starts playback when it opens a medium.
+#pragma once
+
+#include "app/Modes.h"
+#include "platform/afx/Document.h"
+#include "platform/media/DShow.h"
+#include "playback/Status.h"
+
+#include <string>
+
+class CDiction;
+class CTavrinSheet;
+class CPropertyPage;
+class CMainFrame;
+
+class CTavrinDoc : public CDocument {
+public:
+    CTavrinDoc();
+    ~CTavrinDoc() override;
+
+    HANDLE m_hGraphEvent = kNoHandle;
+    PlaybackState m_nState = PlaybackState::NoMedia;
+    IGraphBuilder* m_pGraph = nullptr;
+    BOOL m_bNativeSize = FALSE;
+    BOOL m_bTopmost = FALSE;
+    CTavrinSheet* m_pSheet = nullptr;
+    CPropertyPage* m_pPlaylistPage = nullptr;
+    CPropertyPage* m_pMediaPage = nullptr;
+    CPropertyPage* m_pTransformPage = nullptr;
+    int m_nActivePage = 1;
+    CDiction* m_pDiction = nullptr;
+    LoopMode m_nLoop = LoopMode::None;
+    double m_dRate = 1.0;
+    long m_nVideoWidth = 0;
+    long m_nVideoHeight = 0;
+    BOOL m_bMute = FALSE;
+    long m_nVolume = -1000;
+    long m_nBalance = 0;
+    // The path or address last given to OnOpenDocument, whole (no length
+    // limit: a shortened path could name another file).
+    std::string m_szPath;
+    int m_nTransformValues[6] = {};
+    int m_nSelectedTitle = 0;
+    CStatus m_status;
+    BOOL m_bProgressBar = TRUE;
+    BOOL m_bWindowless = FALSE;
+
+    // Graph and opening.
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* path) override;
+    void DeleteContents() override;
+    BOOL CreateGraph();
+    BOOL ApplyTitleAndSize(const char* name);
+    BOOL ApplyTitleAndSize(const std::string& name) { return ApplyTitleAndSize(name.c_str()); }
+    void SetWindowMode(BOOL normal);
+    void ApplyWindowStyle();
+    BOOL ApplyVideoSize();
+    BOOL RefreshMediaInfo();
+    BOOL HasVideo();
+    BOOL GetDuration(double& duration);
+    BOOL GetCurrentPosition(double& position);
+    BOOL SetCurrentPosition(double position);
+    static const char* FileNamePart(const char* path);
+
+    // Transport.
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnControl();
+    void OnStepFrame();
+    void OnRateDown();
+    void OnRateUp();
+    void OnVolumeDown();
+    void OnVolumeUp();
+    void OnToggleProgressBar();
+    void OnToggleLoop();
+    void OnToggleWindowless();
+    void OnEscape();
+    void OnOpenFiles();
+    void OnPlayVcd();
+    BOOL ApplyVolume();
+    BOOL ApplyBalance();
+    BOOL ApplyRate();
+    void StopAndRewind();
+
+    // Graph events and group playback.
+    void HandleGraphEvent();
+    void RewindIfAtEnd();
+    void OpenNextPlayItem();
+
+    // Update handlers.
+    void OnUpdatePlay(CCmdUI* ui);
+    void OnUpdatePause(CCmdUI* ui);
+    void OnUpdateStop(CCmdUI* ui);
+    void OnUpdateStepFrame(CCmdUI* ui);
+    void OnUpdateToggleLoop(CCmdUI* ui);
+    void OnUpdateAlways(CCmdUI* ui);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The pausing rule shared by several commands.
+    void PauseIfRunningOrStopped();
+    // Graph faces for one operation; null without a graph or the face.
+    template <class I>
+    CComPtr<I> Query(REFIID iid) const;
+    void ReleaseGraph();
+    CMainFrame* MainFrame() const;
+    // Volume and balance as the media page shows them while the sheet is open.
+    void TakeAudioFromSheet();
+};

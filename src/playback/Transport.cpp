@@ -1,0 +1,228 @@
+// The document's transport commands: play, pause, stop (which also walks a
+// played title), frame step, rate, volume, balance and the window toggles.
+#include "playback/TavrinDoc.h"
+
+#include "app/TavrinApp.h"
+#include "frame/MainFrame.h"
+#include "platform/afx/MessageBox.h"
+#include "res/Resource.h"
+
+namespace {
+constexpr double kOneFrame = 0.03333333333333333;
+constexpr double kRateStep = 0.0666666666;
+constexpr double kMinRate = 0.0333333333;
+constexpr double kMaxRate = 200;
+constexpr long kSilent = -10000;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTavrinDoc, CDocument)
+    ON_COMMAND(ID_PLAY, OnPlay)
+    ON_UPDATE_COMMAND_UI(ID_PLAY, OnUpdatePlay)
+    ON_COMMAND(ID_PAUSE, OnPause)
+    ON_UPDATE_COMMAND_UI(ID_PAUSE, OnUpdatePause)
+    ON_COMMAND(ID_STOP, OnStop)
+    ON_UPDATE_COMMAND_UI(ID_STOP, OnUpdateStop)
+    ON_COMMAND(ID_STEP_FRAME, OnStepFrame)
+    ON_UPDATE_COMMAND_UI(ID_STEP_FRAME, OnUpdateStepFrame)
+    ON_COMMAND(ID_RATE_DOWN, OnRateDown)
+    ON_COMMAND(ID_RATE_UP, OnRateUp)
+    ON_COMMAND(ID_VOLUME_DOWN, OnVolumeDown)
+    ON_COMMAND(ID_VOLUME_DOWN_ALT, OnVolumeDown)
+    ON_COMMAND(ID_VOLUME_UP, OnVolumeUp)
+    ON_COMMAND(ID_VOLUME_UP_ALT, OnVolumeUp)
+    ON_COMMAND(ID_TOGGLE_PROGRESS_BAR, OnToggleProgressBar)
+    ON_COMMAND(ID_TOGGLE_LOOP, OnToggleLoop)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_LOOP, OnUpdateToggleLoop)
+    ON_COMMAND(ID_TOGGLE_WINDOWLESS, OnToggleWindowless)
+    ON_COMMAND(ID_FILE_CLOSE_FULLSCREEN, OnEscape)
+END_MESSAGE_MAP()
+
+void CTavrinDoc::OnUpdatePlay(CCmdUI* ui) {
+    ui->Enable(m_nState == PlaybackState::Stopped || m_nState == PlaybackState::Paused);
+}
+
+void CTavrinDoc::OnUpdatePause(CCmdUI* ui) {
+    ui->Enable(m_nState == PlaybackState::Running || m_nState == PlaybackState::Stopped);
+}
+
+void CTavrinDoc::OnUpdateStop(CCmdUI* ui) {
+    ui->Enable(m_nState == PlaybackState::Running || m_nState == PlaybackState::Paused);
+}
+
+void CTavrinDoc::OnUpdateStepFrame(CCmdUI* ui) { ui->Enable(m_nState != PlaybackState::NoMedia); }
+
+void CTavrinDoc::OnUpdateToggleLoop(CCmdUI* ui) { ui->SetCheck(m_nLoop != LoopMode::None ? 1 : 0); }
+
+void CTavrinDoc::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void CTavrinDoc::PauseIfRunningOrStopped() {
+    if (m_nState != PlaybackState::Running && m_nState != PlaybackState::Stopped) return;
+    CComPtr<IMediaControl> control = Query<IMediaControl>(IID_IMediaControl);
+    if (control && SUCCEEDED(control->Pause())) {
+        m_nState = PlaybackState::Paused;
+        return;
+    }
+    AfxMessageBox(IDP_CANT_PAUSE, MB_OK, 0);
+}
+
+void CTavrinDoc::OnPlay() {
+    if (m_nState != PlaybackState::Stopped && m_nState != PlaybackState::Paused) return;
+    CComPtr<IMediaControl> control = Query<IMediaControl>(IID_IMediaControl);
+    if (control && SUCCEEDED(control->Run())) {
+        m_nState = PlaybackState::Running;
+        return;
+    }
+    AfxMessageBox(IDP_CANT_PLAY, MB_OK, 0);
+    m_nState = PlaybackState::NoMedia;
+}
+
+void CTavrinDoc::OnPause() { PauseIfRunningOrStopped(); }
+
+void CTavrinDoc::OnStop() {
+    if (m_nState != PlaybackState::Running && m_nState != PlaybackState::Paused) return;
+    CTavrinApp* app = TavrinApp();
+    if (app->HasNextPlayItem()) {
+        // Stop inside a played title skips to its next entry.
+        PauseIfRunningOrStopped();
+        OpenNextPlayItem();
+        OnPlay();
+        return;
+    }
+    if (m_nLoop == LoopMode::Group && app->m_nPlayCount > 1) {
+        // With group loop, stop at the last entry starts the title again.
+        PauseIfRunningOrStopped();
+        double duration = 0;
+        double position = 0;
+        if (GetDuration(duration) && GetCurrentPosition(position) && duration - position < kOneFrame) {
+            SetCurrentPosition(0);
+        }
+        app->m_nPlayIndex = 0;
+        OpenNextPlayItem();
+        OnPlay();
+        return;
+    }
+    CComPtr<IMediaControl> control = Query<IMediaControl>(IID_IMediaControl);
+    if (!control) {
+        AfxMessageBox(IDP_CANT_STOP, MB_OK, 0);
+        return;
+    }
+    control->Pause();
+    if (CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition)) {
+        position->put_CurrentPosition(0);
+    }
+    OAFilterState state = State_Stopped;
+    control->GetState(INFINITE, &state);  // the graph bounds this wait
+    control->Stop();
+    m_nState = PlaybackState::Stopped;
+}
+
+void CTavrinDoc::StopAndRewind() {
+    if (m_nState != PlaybackState::Running && m_nState != PlaybackState::Paused) return;
+    CComPtr<IMediaControl> control = Query<IMediaControl>(IID_IMediaControl);
+    if (!control) {
+        AfxMessageBox(IDP_CANT_STOP, MB_OK, 0);
+    } else {
+        control->Stop();
+    }
+    CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition);
+    if (position) {
+        position->put_CurrentPosition(0);
+        m_nState = PlaybackState::Stopped;
+    } else {
+        AfxMessageBox(IDP_CANT_STOP, MB_OK, 0);
+    }
+}
+
+void CTavrinDoc::OnStepFrame() {
+    PauseIfRunningOrStopped();
+    CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition);
+    if (!position) return;
+    REFTIME duration = 0;
+    REFTIME current = 0;
+    position->get_Duration(&duration);
+    position->get_CurrentPosition(&current);
+    const double target = current + kOneFrame;
+    if (!(target < duration)) return;
+    // Run up to one frame ahead, then hold there.
+    position->put_StopTime(target);
+    OnPlay();
+    PauseIfRunningOrStopped();
+    position->put_StopTime(duration);
+}
+
+void CTavrinDoc::OnRateDown() {
+    if (m_dRate > kMinRate) {
+        m_dRate -= kRateStep;
+    } else {
+        m_dRate = kMinRate;
+    }
+    ApplyRate();
+}
+
+void CTavrinDoc::OnRateUp() {
+    if (m_dRate <= kMaxRate) {
+        m_dRate += kRateStep;
+    } else {
+        m_dRate = kMaxRate;
+    }
+    ApplyRate();
+}
+
+BOOL CTavrinDoc::ApplyRate() {
+    if (!m_pGraph) return FALSE;
+    CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition);
+    if (!position) return FALSE;
+    position->put_Rate(m_dRate);
+    return TRUE;
+}
+
+void CTavrinDoc::OnVolumeDown() {
+    CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio);
+    if (!audio) return;
+    if (m_nVolume >= -9950) m_nVolume -= 50;
+    audio->put_Volume(static_cast<LONG>(m_nVolume));
+}
+
+void CTavrinDoc::OnVolumeUp() {
+    CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio);
+    if (!audio) return;
+    if (m_nVolume <= -50) m_nVolume += 50;
+    audio->put_Volume(static_cast<LONG>(m_nVolume));
+}
+
+BOOL CTavrinDoc::ApplyVolume() {
+    CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio);
+    if (!audio) return FALSE;
+    if (m_bMute) {
+        audio->put_Volume(kSilent);
+    } else {
+        TakeAudioFromSheet();
+        audio->put_Volume(static_cast<LONG>(m_nVolume));
+    }
+    return TRUE;
+}
+
+BOOL CTavrinDoc::ApplyBalance() {
+    CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio);
+    if (!audio) return FALSE;
+    TakeAudioFromSheet();
+    audio->put_Balance(static_cast<LONG>(m_nBalance));
+    return TRUE;
+}
+
+void CTavrinDoc::OnToggleProgressBar() {
+    m_bProgressBar = !m_bProgressBar;
+    if (CMainFrame* frame = MainFrame()) frame->ShowStatusBar(m_bProgressBar);
+}
+
+void CTavrinDoc::OnToggleLoop() { m_nLoop = m_nLoop == LoopMode::None ? LoopMode::Group : LoopMode::None; }
+
+void CTavrinDoc::OnToggleWindowless() {
+    m_bWindowless = !m_bWindowless;
+    ApplyWindowStyle();
+}
+
+void CTavrinDoc::OnEscape() {
+    if (!m_pGraph) return;
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+}
