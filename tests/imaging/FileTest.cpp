@@ -23,8 +23,10 @@ struct SmallImage {
     BYTE top[6] = {1, 2, 3, 4, 5, 6};
     BYTE bottom[6] = {7, 8, 9, 10, 11, 12};
     const BYTE* rows[2] = {top, bottom};
+    std::string path;
 
-    PngImageRequest Request(const std::string& path) const {
+    PngImageRequest Request(const std::string& where) {
+        path = where;
         PngImageRequest r;
         r.pszPath = path.c_str();
         r.nWidth = 2;
