@@ -63,4 +63,17 @@ void ConvertRowBgrx(const BYTE* src, BYTE* dst, std::size_t width) {
     }
 }
 
+void ConvertRows(const BYTE* src, std::uint64_t srcRowBytes, BYTE* dst, std::uint64_t dstRowBytes,
+                 std::uint64_t rows, std::size_t width, int bitCount, const BitField* fields) {
+    for (std::uint64_t y = 0; y < rows; ++y, src += srcRowBytes, dst += dstRowBytes) {
+        if (bitCount == 24) {
+            ConvertRowBgr(src, dst, width);
+        } else if (bitCount == 16) {
+            fields ? ConvertRowBitFields16(src, dst, width, fields) : ConvertRow555(src, dst, width);
+        } else {
+            fields ? ConvertRowBitFields32(src, dst, width, fields) : ConvertRowBgrx(src, dst, width);
+        }
+    }
+}
+
 }  // namespace imaging

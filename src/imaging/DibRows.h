@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace imaging {
 
@@ -38,5 +39,10 @@ void ConvertRowBitFields32(const BYTE* src, BYTE* dst, std::size_t width, const 
 void ConvertRowBgr(const BYTE* src, BYTE* dst, std::size_t width);
 // 32 bits (compression 0): blue, green, red, x become red, green, blue.
 void ConvertRowBgrx(const BYTE* src, BYTE* dst, std::size_t width);
+
+// Converts `rows` rows of 16, 24 or 32 bits into truecolour rows at the same
+// index; `fields` selects bit fields (16 and 32 bits), null the plain layout.
+void ConvertRows(const BYTE* src, std::uint64_t srcRowBytes, BYTE* dst, std::uint64_t dstRowBytes,
+                 std::uint64_t rows, std::size_t width, int bitCount, const BitField* fields);
 
 }  // namespace imaging

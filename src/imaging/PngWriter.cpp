@@ -190,23 +190,8 @@ BOOL WriteDibAsPng(const PngDibRequest& r) {
             PngMessage("Couldn't allocate enough memory");
             return FALSE;
         }
-        for (std::int64_t y = 0; y < rows; ++y) {
-            const BYTE* src = r.pPixels + y * sourceRowBytes;
-            BYTE* dst = converted.get() + y * rowBytes;
-            if (bits == 24) {
-                imaging::ConvertRowBgr(src, dst, width);
-            } else if (h.biCompression == BI_BITFIELDS) {
-                if (bits == 16) {
-                    imaging::ConvertRowBitFields16(src, dst, width, fields.data());
-                } else {
-                    imaging::ConvertRowBitFields32(src, dst, width, fields.data());
-                }
-            } else if (bits == 16) {
-                imaging::ConvertRow555(src, dst, width);
-            } else {
-                imaging::ConvertRowBgrx(src, dst, width);
-            }
-        }
+        imaging::ConvertRows(r.pPixels, sourceRowBytes, converted.get(), rowBytes, static_cast<std::uint64_t>(rows),
+                             width, bits, h.biCompression == BI_BITFIELDS ? fields.data() : nullptr);
         image = converted.get();
     }
 

@@ -176,6 +176,20 @@ TEST(UnwritableFolderTest, FolderIsAFile) {
     EXPECT_THAT(box.Entries(), ::testing::ElementsAre("file"));
 }
 
+// The file is complete but cannot take the name: the same message, and the
+// temporary file is gone.
+TEST(UnwritableFolderTest, NameTakenByAFolder) {
+    Sandbox box;
+    std::filesystem::create_directory(box.Path("taken.png"));
+    TestDib dib = MakeDib({.width = 3, .height = 3, .bitCount = 24});
+    const std::string path = box.Path("taken.png");
+    EXPECT_EQ(WriteDibAsPng(dib.Request(path, kPngColorTypeTruecolor)), FALSE);
+    ASSERT_EQ(box.Messages().size(), 1u);
+    EXPECT_EQ(box.Messages()[0].text, "Couldn't create png file " + path + ".");
+    EXPECT_THAT(box.Entries(), ::testing::ElementsAre("taken.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
 TEST(UnwritableFolderTest, ReadOnlyFileSystem) {
     // Not even root may create a file in /proc.
     Sandbox box;
