@@ -3,8 +3,11 @@
 // libpng writing the same 24-bit rows with the same settings directly. The
 // difference is our conversion, checks and temporary-file rename.
 //
-// Run: imaging_bench [--benchmark_...]; the last line gives ours / libpng.
+// Run: imaging_bench --benchmark_enable_random_interleaving=true (interleaved
+// repetitions are fairer on a shared machine); the last lines give ours /
+// libpng, by wall and by CPU time.
 #include "imaging/Dib.h"
+#include "imaging/DibRows.h"
 #include "imaging/PngWriter.h"
 #include "platform/afx/MessageBox.h"
 
@@ -137,8 +140,22 @@ void BM_LibpngDirect(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.dib.size() - kInfoHeaderSize));
 }
 
-BENCHMARK(BM_WriteDibAsPng)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibpngDirect)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Our share alone: the 32-bit to 24-bit conversion into a fresh buffer,
+// which is what WriteDibAsPng adds to libpng's work (besides the rename).
+void BM_ConvertFrame(benchmark::State& state) {
+    const Frame& frame = TheFrame();
+    const std::uint64_t dstRow = DibRowBytes(24, kWidth);
+    for (auto _ : state) {
+        std::vector<BYTE> rgb(dstRow * kHeight);
+        imaging::ConvertRows(frame.dib.data() + kInfoHeaderSize, DibRowBytes(32, kWidth), rgb.data(), dstRow, kHeight,
+                             kWidth, 32, nullptr);
+        benchmark::DoNotOptimize(rgb.data());
+    }
+}
+
+BENCHMARK(BM_ConvertFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDibAsPng)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibpngDirect)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Keeps the console output and remembers each benchmark's median time.
 class RatioReporter : public benchmark::ConsoleReporter {

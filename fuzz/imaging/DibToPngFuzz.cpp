@@ -4,8 +4,9 @@
 // table or masks, pixels; the pixels start where Part 7.2's word-count rule
 // puts them). The writer is told both buffer sizes. Checked on every input:
 // a success leaves a PNG that libpng reads back without error or warning,
-// with the header's dimensions, and shows no message; a refusal shows exactly
-// one message and leaves no file; the DIB is never changed.
+// with the header's dimensions and no index beyond its palette, and shows
+// no message; a refusal shows exactly one message and leaves no file; the
+// DIB is never changed.
 #include "imaging/Dib.h"
 #include "imaging/PngWriter.h"
 #include "platform/afx/MessageBox.h"
@@ -109,6 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t rows = header.biHeight < 0 ? -std::int64_t{header.biHeight} : header.biHeight;
         if (png.width != static_cast<std::uint32_t>(header.biWidth) || png.height != rows) Fail("wrong dimensions");
         if (png.colorType != colorType) Fail("wrong colour type");
+        // PNG forbids indices beyond the palette; libpng lets some through.
+        if (png.colorType == kPngColorTypePalette) {
+            for (std::uint32_t y = 0; y < png.height; ++y) {
+                for (std::uint32_t x = 0; x < png.width; ++x) {
+                    if (png.Index(x, y) >= static_cast<int>(png.palette.size())) Fail("index beyond the palette");
+                }
+            }
+        }
         std::filesystem::remove(state.path);
     } else if (state.messages != 1) {
         Fail("refusal without exactly one message", std::to_string(state.messages));
