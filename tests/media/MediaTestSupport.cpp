@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace media_test {
 
@@ -36,8 +37,10 @@ private:
 }  // namespace
 
 std::string MediaPath(const std::string& name) {
-    const char* folder = std::getenv("POMREL_TEST_MEDIA");
-    return std::string(folder ? folder : "test-media") + "/" + name;
+    if (const char* folder = std::getenv("POMREL_TEST_MEDIA"); folder && *folder) return std::string(folder) + "/" + name;
+    // The build puts this program in <build>/bin and the media in <build>/test-media.
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path().parent_path() / "test-media" / name).string();
 }
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }

@@ -49,7 +49,10 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     case GST_MESSAGE_WARNING: {
         // autoaudiosink tries outputs in turn and reports each that fails to
         // open; it goes on with the next, so these are not the medium's problems.
-        if (g_strrstr(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), "-actual-sink-")) break;
+        gchar* path = gst_object_get_path_string(GST_MESSAGE_SRC(message));
+        const bool probing = path && g_strrstr(path, "-actual-sink-");
+        g_free(path);
+        if (probing) break;
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_warning(message, &error, &debug);
