@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 static_assert(std::endian::native == std::endian::little,
               "DIB structures are read in place: a little-endian host is assumed");

@@ -56,6 +56,8 @@ public:
     ~StagedFile() { Discard(); }
 
     // Creates the temporary file; false when the folder cannot be written.
+    // The writer runs on the user-interface thread only (Part 7.1), so one
+    // generator for the names will do.
     bool Open() {
         static std::minstd_rand generator{std::random_device{}()};
         for (int attempt = 0; attempt < 64; ++attempt) {
