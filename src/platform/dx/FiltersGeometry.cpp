@@ -2,6 +2,7 @@
 // a spot light.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/FilterBase.h"
 
@@ -74,8 +75,8 @@ protected:
             const float dx = static_cast<float>(x) + 0.5f - cx;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float k = r > 0.5f ? m_disp[static_cast<LONG>(r)] / r : 0.0f;
-            const LONG sx = std::clamp<LONG>(static_cast<LONG>(std::floor(cx + dx * (1 + k))), 0, f.width - 1);
-            const LONG sy = std::clamp<LONG>(static_cast<LONG>(std::floor(cy + dy * (1 + k))), 0, f.height - 1);
+            const LONG sx = std::clamp<LONG>(static_cast<LONG>(FastFloor(cx + dx * (1 + k))), 0, f.width - 1);
+            const LONG sy = std::clamp<LONG>(static_cast<LONG>(FastFloor(cy + dy * (1 + k))), 0, f.height - 1);
             dst[x - x0] = f.A(sy)[sx];
         }
     }

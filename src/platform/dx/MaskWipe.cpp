@@ -2,7 +2,7 @@
 
 #include "platform/dx/MaskWipe.h"
 
-#include "platform/dx/PixelKernels.h"
+#include "platform/dx/BlendKernels.h"
 
 #include <cstring>
 
@@ -29,7 +29,6 @@ public:
 protected:
     HRESULT BeginFrame(const Frame& frame) override {
         m_field.resize(frame.width);
-        m_weight.resize(frame.width);
         m_props.resize(m_first + 8);
         for (ULONG i = m_first; i < m_first + 8; ++i) {
             double v = 0;
@@ -56,30 +55,13 @@ protected:
             return;
         }
         float* f = m_field.data();
-        std::int32_t* w = m_weight.data();
         m_shape->Field(y, x0, n, f);
         const bool inward = m_motion && IntProp(1) == 1;
         const float soft = static_cast<float>(Prop(0));
-        if (soft <= 0.0f) {
-            for (long i = 0; i < n; ++i) {
-                float v = f[i] < 0.0f ? 0.0f : f[i] > 1.0f ? 1.0f : f[i];
-                v = inward ? 1.0f - v : v;
-                w[i] = v < p ? 256 : 0;
-            }
-        } else {
-            // The ramp [edge - soft, edge] slides from [-soft, 0] to [1, 1 + soft],
-            // so progress 0 and 1 cover no pixel and every pixel respectively.
-            const float edge = p * (1.0f + soft);
-            const float k = 256.0f / soft;
-            for (long i = 0; i < n; ++i) {
-                float v = f[i] < 0.0f ? 0.0f : f[i] > 1.0f ? 1.0f : f[i];
-                v = inward ? 1.0f - v : v;
-                float c = (edge - v) * k;
-                c = c < 0.0f ? 0.0f : c > 256.0f ? 256.0f : c;
-                w[i] = static_cast<std::int32_t>(c + 0.5f);
-            }
-        }
-        MixRowWeights(frame.A(y) + x0, frame.B(y) + x0, w, dst, n);
+        // With softness the ramp [edge - soft, edge] slides from [-soft, 0] to
+        // [1, 1 + soft], so progress 0 and 1 cover no pixel and every pixel.
+        const float edge = soft > 0.0f ? p * (1.0f + soft) : p;
+        MixRowByField(f, inward, edge, soft, frame.A(y) + x0, frame.B(y) + x0, dst, n);
     }
 
 private:
@@ -87,7 +69,6 @@ private:
     bool m_motion;
     ULONG m_first;
     std::vector<float> m_field;
-    std::vector<std::int32_t> m_weight;
     std::vector<double> m_props;
 };
 

@@ -6,6 +6,10 @@
 
 #include "platform/dx/TransformBase.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,19 +54,36 @@ std::unique_ptr<MaskShape> MakeShape() {
 // Shared helpers for shapes.
 inline constexpr float kTurn = 6.28318531f;
 
+// The helpers below avoid branches, library calls and errno-setting math, so
+// that shape loops vectorise under the build's default floating-point rules
+// (which forbid speculating a subtraction behind a comparison).
+
+// 1 when the condition holds, else 0, as a float.
+inline float Flag(bool c) { return c ? 1.0f : 0.0f; }
+
+// Square root by a bit-level first guess and two Newton steps on the reciprocal
+// root: relative error below 1e-5, exact 0 at 0, no library call. x >= 0.
+inline float FastSqrt(float x) {
+    const float half = 0.5f * x;
+    float y = std::bit_cast<float>(0x5F3759DF - (std::bit_cast<std::int32_t>(x) >> 1));
+    y = y * (1.5f - half * y * y);
+    y = y * (1.5f - half * y * y);
+    return x * y;
+}
+
 // atan2(y, x) as a fraction of a turn in [0, 1), counter-clockwise from +x;
-// polynomial, error below 1e-5 turns, branch-free so rows vectorise.
+// polynomial, error below 1e-5 turns.
 inline float AngleTurns(float y, float x) {
-    const float ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-    const float mn = ax < ay ? ax : ay, mx = ax < ay ? ay : ax;
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float mn = std::min(ax, ay), mx = std::max(ax, ay);
     const float a = mn / (mx + 1e-30f);
     const float s = a * a;
     float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
-    r = ay > ax ? 1.57079637f - r : r;
-    r = x < 0 ? 3.14159274f - r : r;
-    r = y < 0 ? -r : r;
+    r += Flag(ay > ax) * (1.57079637f - 2.0f * r);
+    r += Flag(x < 0) * (3.14159274f - 2.0f * r);
+    r -= Flag(y < 0) * 2.0f * r;
     const float t = r * (1.0f / kTurn);
-    return t < 0 ? t + 1.0f : t;
+    return t + Flag(t < 0);
 }
 
 inline std::uint32_t Hash32(std::uint32_t x) {
@@ -73,6 +94,9 @@ inline std::uint32_t Hash32(std::uint32_t x) {
     x ^= x >> 16;
     return x;
 }
-inline float HashUnit(std::uint32_t x) { return static_cast<float>(Hash32(x) >> 8) * (1.0f / 16777216.0f); }
+inline float HashUnit(std::uint32_t x) {
+    // Through a signed integer: SSE2 converts only signed integers to floats.
+    return static_cast<float>(static_cast<std::int32_t>(Hash32(x) >> 8)) * (1.0f / 16777216.0f);
+}
 
 }  // namespace dx

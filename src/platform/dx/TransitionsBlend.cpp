@@ -2,6 +2,7 @@
 // a colour, and an additive dissolve.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/PixelKernels.h"
 #include "platform/dx/TransformBase.h"
@@ -20,7 +21,7 @@ public:
 
 protected:
     void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        MixRow(f.A(y) + x0, f.B(y) + x0, Weight(f.progress), dst, x1 - x0);
+        MixRowFast(f.A(y) + x0, f.B(y) + x0, Weight(f.progress), dst, x1 - x0);
     }
 };
 

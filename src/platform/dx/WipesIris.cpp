@@ -2,6 +2,7 @@
 // of small irises.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/MaskWipe.h"
 
@@ -20,7 +21,7 @@ public:
         const float dv = std::fabs(U(y, m_ctx.height) - 0.5f);
         for (LONG i = 0; i < n; ++i) {
             const float du = std::fabs(U(x0 + i, m_ctx.width) - 0.5f);
-            out[i] = (du > dv ? du : dv) * 2.0f;
+            out[i] = std::max(du, dv) * 2.0f;
         }
     }
 };
@@ -42,14 +43,14 @@ public:
         m_cx = static_cast<float>(P(0) * c.width);
         m_cy = static_cast<float>(P(1) * c.height);
         const float fx = std::max(m_cx, c.width - m_cx), fy = std::max(m_cy, c.height - m_cy);
-        m_inv = 1.0f / std::sqrt(fx * fx + fy * fy);
+        m_inv = 1.0f / FastSqrt(fx * fx + fy * fy);
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float dy = static_cast<float>(y) + 0.5f - m_cy;
         const float dy2 = dy * dy;
         for (LONG i = 0; i < n; ++i) {
             const float dx = static_cast<float>(x0 + i) + 0.5f - m_cx;
-            out[i] = std::sqrt(dx * dx + dy2) * m_inv;
+            out[i] = FastSqrt(dx * dx + dy2) * m_inv;
         }
     }
 
@@ -63,7 +64,7 @@ public:
         const float dv = U(y, m_ctx.height) - 0.5f;
         for (LONG i = 0; i < n; ++i) {
             const float du = U(x0 + i, m_ctx.width) - 0.5f;
-            out[i] = std::sqrt(2.0f * (du * du + dv * dv));
+            out[i] = FastSqrt(2.0f * (du * du + dv * dv));
         }
     }
 };
@@ -74,7 +75,7 @@ public:
         const float dv = std::fabs(U(y, m_ctx.height) - 0.5f);
         for (LONG i = 0; i < n; ++i) {
             const float du = std::fabs(U(x0 + i, m_ctx.width) - 0.5f);
-            out[i] = (du < dv ? du : dv) * 2.0f;
+            out[i] = std::min(du, dv) * 2.0f;
         }
     }
 };
@@ -86,7 +87,7 @@ public:
         for (LONG i = 0; i < n; ++i) {
             const float du = U(x0 + i, m_ctx.width) - 0.5f;
             const float a = std::fabs(du - dv), b = std::fabs(du + dv);
-            out[i] = (a < b ? a : b) * 2.0f;
+            out[i] = std::min(a, b) * 2.0f;
         }
     }
 };
@@ -97,7 +98,7 @@ class PolarShape : public MaskShape {
 public:
     void Begin(const ShapeContext& c) override {
         MaskShape::Begin(c);
-        m_inv = 2.0f / std::sqrt(static_cast<float>(c.width) * c.width + static_cast<float>(c.height) * c.height);
+        m_inv = 2.0f / FastSqrt(static_cast<float>(c.width) * c.width + static_cast<float>(c.height) * c.height);
     }
 
 protected:
@@ -114,9 +115,9 @@ public:
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
-            const float r = std::sqrt(dx * dx + dy * dy) * m_inv;
+            const float r = FastSqrt(dx * dx + dy * dy) * m_inv;
             float t = (AngleTurns(dy, dx) - 0.25f) * points;
-            t -= std::floor(t);
+            t -= FastFloor(t);
             const float tri = std::fabs(2.0f * t - 1.0f);  // 1 at a point, 0 between points
             out[i] = r * inner / (inner + (1.0f - inner) * tri);
         }
@@ -132,9 +133,9 @@ public:
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
-            const float r = std::sqrt(dx * dx + dy * dy) * m_inv;
+            const float r = FastSqrt(dx * dx + dy * dy) * m_inv;
             float t = (AngleTurns(dy, dx) - 0.25f) * sides + 0.5f;
-            t -= std::floor(t);
+            t -= FastFloor(t);
             const float phi = (t - 0.5f) * kTurn / sides;  // within +-pi/sides
             const float p2 = phi * phi;
             const float cosPhi = 1.0f - p2 * (0.5f - p2 * (1.0f / 24.0f - p2 * (1.0f / 720.0f)));
@@ -150,8 +151,8 @@ public:
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
-            const float t = std::sqrt(dx * dx + dy * dy) * m_inv * rings;
-            out[i] = t - std::floor(t);
+            const float t = FastSqrt(dx * dx + dy * dy) * m_inv * rings;
+            out[i] = t - FastFloor(t);
         }
     }
 };
@@ -164,13 +165,13 @@ public:
         const float cell = static_cast<float>(IP(0));
         const float inv = 1.0f / cell;
         const float fy = (static_cast<float>(y) + 0.5f) * inv;
-        const float dy = std::fabs(fy - std::floor(fy) - 0.5f);
+        const float dy = std::fabs(fy - FastFloor(fy) - 0.5f);
         for (LONG i = 0; i < n; ++i) {
             const float fx = (static_cast<float>(x0 + i) + 0.5f) * inv;
-            const float dx = std::fabs(fx - std::floor(fx) - 0.5f);
-            if constexpr (Outline == 0) out[i] = std::sqrt(dx * dx + dy * dy) * 1.41421356f;
+            const float dx = std::fabs(fx - FastFloor(fx) - 0.5f);
+            if constexpr (Outline == 0) out[i] = FastSqrt(dx * dx + dy * dy) * 1.41421356f;
             else if constexpr (Outline == 1) out[i] = dx + dy;
-            else out[i] = (dx > dy ? dx : dy) * 2.0f;
+            else out[i] = std::max(dx, dy) * 2.0f;
         }
     }
 };

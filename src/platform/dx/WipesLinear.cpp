@@ -2,9 +2,11 @@
 // teeth and waves.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/MaskWipe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dx {
@@ -77,11 +79,8 @@ public:
         float v = U(y, m_ctx.height);
         if (c >= 2) v = 1.0f - v;
         const bool flip = c == 1 || c == 3;
-        for (LONG i = 0; i < n; ++i) {
-            float u = U(x0 + i, m_ctx.width);
-            u = flip ? 1.0f - u : u;
-            out[i] = u > v ? u : v;
-        }
+        const float base = flip ? 1.0f : 0.0f, sign = flip ? -1.0f : 1.0f;
+        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * U(x0 + i, m_ctx.width), v);
     }
 };
 
@@ -90,18 +89,14 @@ public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const int e = IP(0);
         const float v = U(y, m_ctx.height);
-        for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
-            float along, across;
-            if (e < 2) {
-                along = e == 0 ? v : 1.0f - v;
-                across = std::fabs(u - 0.5f) * 2.0f;
-            } else {
-                along = e == 2 ? u : 1.0f - u;
-                across = std::fabs(v - 0.5f) * 2.0f;
-            }
-            out[i] = along > across ? along : across;
+        if (e < 2) {
+            const float along = e == 0 ? v : 1.0f - v;
+            for (LONG i = 0; i < n; ++i) out[i] = std::max(along, std::fabs(U(x0 + i, m_ctx.width) - 0.5f) * 2.0f);
+            return;
         }
+        const float across = std::fabs(v - 0.5f) * 2.0f;
+        const float base = e == 2 ? 0.0f : 1.0f, sign = e == 2 ? 1.0f : -1.0f;
+        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * U(x0 + i, m_ctx.width), across);
     }
 };
 
@@ -124,13 +119,15 @@ public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const int d = IP(0);
         const float v = U(y, m_ctx.height);
-        for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
-            float along = d < 2 ? u : v;
-            const float across = d < 2 ? v : u;
-            along = (d == 1 || d == 3) ? 1.0f - along : along;
-            out[i] = (along + std::fabs(across - 0.5f)) * (1.0f / 1.5f);
+        const bool back = d == 1 || d == 3;
+        const float base = back ? 1.0f : 0.0f, sign = back ? -1.0f : 1.0f;
+        if (d < 2) {
+            const float across = std::fabs(v - 0.5f);
+            for (LONG i = 0; i < n; ++i) out[i] = (base + sign * U(x0 + i, m_ctx.width) + across) * (1.0f / 1.5f);
+            return;
         }
+        const float along = base + sign * v;
+        for (LONG i = 0; i < n; ++i) out[i] = (along + std::fabs(U(x0 + i, m_ctx.width) - 0.5f)) * (1.0f / 1.5f);
     }
 };
 
@@ -146,7 +143,7 @@ public:
     }
 };
 
-inline float Triangle(float t) { return std::fabs(2.0f * (t - std::floor(t)) - 1.0f); }
+inline float Triangle(float t) { return std::fabs(2.0f * (t - FastFloor(t)) - 1.0f); }
 
 class ZigZagShape final : public MaskShape {
 public:
@@ -156,10 +153,12 @@ public:
         const bool down = IP(2) == 1;
         const float v = U(y, m_ctx.height);
         const float scale = 1.0f / (1.0f + depth);
-        for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
-            out[i] = down ? (v + depth * Triangle(u * teeth)) * scale : (u + depth * Triangle(v * teeth)) * scale;
+        if (down) {
+            for (LONG i = 0; i < n; ++i) out[i] = (v + depth * Triangle(U(x0 + i, m_ctx.width) * teeth)) * scale;
+            return;
         }
+        const float offset = depth * Triangle(v * teeth);
+        for (LONG i = 0; i < n; ++i) out[i] = (U(x0 + i, m_ctx.width) + offset) * scale;
     }
 };
 
@@ -198,17 +197,16 @@ public:
         const int teeth = IP(0);
         if (IP(1) == 1) {  // vertical teeth, moving down and up in turn
             const float v = U(y, m_ctx.height);
+            const float scale = static_cast<float>(teeth) / static_cast<float>(m_ctx.width);
             for (LONG i = 0; i < n; ++i) {
-                const LONG band = (x0 + i) * teeth / m_ctx.width;
-                out[i] = (band & 1) ? 1.0f - v : v;
+                const std::int32_t band = static_cast<std::int32_t>((static_cast<float>(x0 + i) + 0.5f) * scale);
+                out[i] = v + static_cast<float>(band & 1) * (1.0f - 2.0f * v);
             }
             return;
         }
-        const LONG band = y * teeth / m_ctx.height;
-        for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
-            out[i] = (band & 1) ? 1.0f - u : u;
-        }
+        const bool odd = (y * teeth / m_ctx.height) & 1;
+        const float base = odd ? 1.0f : 0.0f, sign = odd ? -1.0f : 1.0f;
+        for (LONG i = 0; i < n; ++i) out[i] = base + sign * U(x0 + i, m_ctx.width);
     }
 };
 
@@ -220,10 +218,12 @@ public:
         LONG cy = y * steps / m_ctx.height;
         if (c >= 2) cy = steps - 1 - cy;
         const float inv = 1.0f / static_cast<float>(2 * steps - 1);
+        const float scale = static_cast<float>(steps) / static_cast<float>(m_ctx.width);
+        const bool flip = c == 1 || c == 3;
+        const float origin = flip ? static_cast<float>(steps - 1) : 0.0f, sign = flip ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
-            LONG cx = (x0 + i) * steps / m_ctx.width;
-            if (c == 1 || c == 3) cx = steps - 1 - cx;
-            out[i] = (static_cast<float>(cx + cy) + 0.5f) * inv;
+            const float cx = origin + sign * FastFloor((static_cast<float>(x0 + i) + 0.5f) * scale);
+            out[i] = (cx + static_cast<float>(cy) + 0.5f) * inv;
         }
     }
 };

@@ -2,6 +2,7 @@
 // noise, brightness, and cells visited in a path.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/MaskWipe.h"
 #include "platform/dx/PixelKernels.h"
@@ -19,7 +20,7 @@ const char* const kTwoAxes[] = {"Horizontal", "Vertical"};
 const char* const kSources[] = {"Input A", "Input B"};
 
 inline float U(LONG x, LONG w) { return (static_cast<float>(x) + 0.5f) / static_cast<float>(w); }
-inline float Frac(float t) { return t - std::floor(t); }
+inline float Frac(float t) { return t - FastFloor(t); }
 
 class BlindsShape final : public MaskShape {
 public:
@@ -47,10 +48,10 @@ public:
         const float inv = 1.0f / cell;
         const bool down = IP(1) == 1;
         const float fy = (static_cast<float>(y) + 0.5f) * inv;
-        const float cy = std::floor(fy);
+        const float cy = FastFloor(fy);
         for (LONG i = 0; i < n; ++i) {
             const float fx = (static_cast<float>(x0 + i) + 0.5f) * inv;
-            const float cx = std::floor(fx);
+            const float cx = FastFloor(fx);
             const float odd = Frac((cx + cy) * 0.5f) * 2.0f;  // 0 or 1
             const float local = down ? fy - cy : fx - cx;
             out[i] = (odd + local) * 0.5f;
@@ -89,7 +90,13 @@ public:
             for (LONG i = 0; i < n; ++i) out[i] = f;
             return;
         }
-        for (LONG i = 0; i < n; ++i) out[i] = HashUnit(static_cast<std::uint32_t>((x0 + i) / width) ^ seed);
+        // Per-column hashes repeat across the bar: hash once per bar.
+        for (LONG i = 0; i < n;) {
+            const LONG bar = (x0 + i) / width;
+            const LONG end = std::min<LONG>(n, (bar + 1) * width - x0);
+            const float f = HashUnit(static_cast<std::uint32_t>(bar) ^ seed);
+            for (; i < end; ++i) out[i] = f;
+        }
     }
 };
 
@@ -99,8 +106,12 @@ public:
         const LONG block = IP(0);
         const std::uint32_t seed = static_cast<std::uint32_t>(IP(1)) * 0x9E3779B9u;
         const std::uint32_t row = static_cast<std::uint32_t>(y / block) * 0x85EBCA77u ^ seed;
-        for (LONG i = 0; i < n; ++i)
-            out[i] = HashUnit(static_cast<std::uint32_t>((x0 + i) / block) * 0xC2B2AE3Du ^ row);
+        for (LONG i = 0; i < n;) {
+            const LONG cell = (x0 + i) / block;
+            const LONG end = std::min<LONG>(n, (cell + 1) * block - x0);
+            const float f = HashUnit(static_cast<std::uint32_t>(cell) * 0xC2B2AE3Du ^ row);
+            for (; i < end; ++i) out[i] = f;
+        }
     }
 };
 
@@ -187,10 +198,13 @@ public:
         const LONG cols = IP(0), rows = IP(1);
         const LONG cy = y * rows / m_ctx.height;
         const float inv = 1.0f / static_cast<float>(cols * rows);
-        for (LONG i = 0; i < n; ++i) {
-            const LONG x = x0 + i;
-            const LONG cx = x * cols / m_ctx.width;
-            out[i] = (static_cast<float>(m_order[cy * cols + cx]) + Inside(x, cx, cy, cols)) * inv;
+        // Cell by cell: the order lookup and the division happen once per cell.
+        for (LONG i = 0; i < n;) {
+            const LONG cx = (x0 + i) * cols / m_ctx.width;
+            LONG end = std::min<LONG>(n, ((cx + 1) * m_ctx.width + cols - 1) / cols - x0);
+            end = std::max(end, i + 1);
+            const float base = static_cast<float>(m_order[cy * cols + cx]);
+            for (; i < end; ++i) out[i] = (base + Inside(x0 + i, cx, cy, cols)) * inv;
         }
     }
 

@@ -2,9 +2,11 @@
 // the spiral.
 #include "platform/dx/Vectorize.h"
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/MaskWipe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dx {
@@ -34,10 +36,11 @@ public:
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float dy = m_pivot.Dy(y);
+        const float sign = m_clockwise ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
             const float a = AngleTurns(dy, m_pivot.Dx(x0 + i));
-            float t = m_clockwise ? m_start - a : a - m_start;
-            t = t < 0 ? t + 1.0f : t;
+            float t = sign * (a - m_start);
+            t += Flag(t < 0);
             out[i] = t;
         }
     }
@@ -64,7 +67,7 @@ public:
         const float dy = m_pivot.Dy(y);
         for (LONG i = 0; i < n; ++i) {
             float t = AngleTurns(dy, m_pivot.Dx(x0 + i)) - m_start;
-            t = t < 0 ? t + 1.0f : t;
+            t += Flag(t < 0);
             out[i] = t * 2.0f;  // the picture lies within half a turn
         }
     }
@@ -82,8 +85,8 @@ public:
         const float dy = pivot.Dy(y);
         for (LONG i = 0; i < n; ++i) {
             float t = AngleTurns(dy, pivot.Dx(x0 + i)) - 0.25f;
-            t = t < 0 ? t + 1.0f : t;                 // 0 at the top
-            out[i] = (t > 0.5f ? 1.0f - t : t) * 2.0f;  // distance from the top, both ways
+            t += Flag(t < 0);                 // 0 at the top
+            out[i] = std::min(t, 1.0f - t) * 2.0f;  // distance from the top, both ways
         }
     }
 };
@@ -95,10 +98,11 @@ public:
         const float blades = static_cast<float>(IP(0));
         const bool clockwise = IP(1) == 0;
         const float dy = pivot.Dy(y);
+        const float base = clockwise ? 1.0f : 0.0f, sign = clockwise ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
             const float a = AngleTurns(dy, pivot.Dx(x0 + i));
-            float t = (clockwise ? 1.0f - a : a) * blades;
-            out[i] = t - std::floor(t);
+            float t = (base + sign * a) * blades;
+            out[i] = t - FastFloor(t);
         }
     }
 };
@@ -112,9 +116,9 @@ public:
         const float w = static_cast<float>(m_ctx.width), h = static_cast<float>(m_ctx.height);
         // Distances from the corner's two edges, both positive inside the picture.
         const float dy = bottom ? h - (static_cast<float>(y) + 0.5f) : static_cast<float>(y) + 0.5f;
+        const float origin = right ? w : 0.0f, sign = right ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
-            const float x = static_cast<float>(x0 + i) + 0.5f;
-            const float dx = right ? w - x : x;
+            const float dx = origin + sign * (static_cast<float>(x0 + i) + 0.5f);
             out[i] = AngleTurns(dy, dx) * 4.0f;  // 0 along the horizontal edge, 1 along the vertical one
         }
     }
@@ -124,7 +128,7 @@ class SpiralShape final : public MaskShape {
 public:
     void Begin(const ShapeContext& c) override {
         MaskShape::Begin(c);
-        m_inv = 2.0f / std::sqrt(static_cast<float>(c.width) * c.width + static_cast<float>(c.height) * c.height);
+        m_inv = 2.0f / FastSqrt(static_cast<float>(c.width) * c.width + static_cast<float>(c.height) * c.height);
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const Pivot pivot{m_ctx.width * 0.5f, m_ctx.height * 0.5f};
@@ -132,11 +136,12 @@ public:
         const bool clockwise = IP(1) == 0;
         const float scale = 1.0f / (turns + 1.0f);
         const float dy = pivot.Dy(y);
+        const float base = clockwise ? 1.0f : 0.0f, sign = clockwise ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
             const float dx = pivot.Dx(x0 + i);
             const float a = AngleTurns(dy, dx);
-            const float r = std::sqrt(dx * dx + dy * dy) * m_inv;
-            out[i] = ((clockwise ? 1.0f - a : a) + r * turns) * scale;
+            const float r = FastSqrt(dx * dx + dy * dy) * m_inv;
+            out[i] = (base + sign * a + r * turns) * scale;
         }
     }
 
