@@ -80,8 +80,15 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(obj);
-        if (!widget || event == m_lastEvent) return false;
+        if (!widget) return false;
+        // Qt offers a key to each parent in turn while nobody takes it; the
+        // application sees it once, at its first receiver.
+        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget &&
+            widget->isAncestorOf(m_lastReceiver)) {
+            return false;
+        }
         m_lastEvent = event;
+        m_lastReceiver = widget;
         CWnd* wnd = CWnd::FromHandle(HandleFromWidget(widget));
         CWinApp* app = AfxGetApp();
         if (!wnd || !app) return false;
@@ -99,6 +106,7 @@ protected:
 
 private:
     QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
 };
 
 }  // namespace

@@ -78,6 +78,8 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(const char* appName) {
     m_strAppName = appName ? appName : "pomrel";
     g_app = this;
+    // A new application starts with a fresh message queue.
+    platform::Loop() = platform::LoopState{};
 }
 
 CWinApp::~CWinApp() {

@@ -106,6 +106,9 @@ int AfxWinMain(int argc, char** argv);
 namespace platform {
 // The arguments ParseCommandLine reads (set by AfxWinMain; tests set their own).
 void SetCommandLine(const std::vector<std::string>& args);
+// Makes key presses pass the application's PreTranslateMessage first
+// (AfxWinMain does this; tests that press keys call it).
+void InstallInputFilter();
 // Where the application profile lives (XDG config folder unless overridden).
 std::string ProfilePath();
 }  // namespace platform

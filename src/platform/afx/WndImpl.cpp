@@ -174,6 +174,15 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
         return false;  // Qt lays out children as usual
     }
+    case QEvent::Show: {
+        if (widget->isWindow() && impl->pendingOuterSize.isValid()) {
+            const QSize outer = impl->pendingOuterSize;
+            impl->pendingOuterSize = QSize();
+            const QSize extra = widget->frameGeometry().size() - widget->geometry().size();
+            if (!extra.isEmpty() && !widget->isMaximized()) widget->resize(outer - extra);
+        }
+        return false;
+    }
     case QEvent::Close: {
         auto* e = static_cast<QCloseEvent*>(event);
         // The window decides itself whether and when it goes away.
@@ -262,6 +271,7 @@ WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
     if (frame) {
         widget->move(cs.x, cs.y);
         widget->resize(std::max(1, cs.cx), std::max(1, cs.cy));
+        impl->pendingOuterSize = QSize(std::max(1, cs.cx), std::max(1, cs.cy));
         impl->ApplyTopLevelStyle();
     } else {
         widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);

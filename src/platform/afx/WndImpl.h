@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <map>
@@ -53,6 +54,10 @@ public:
     // was drawn stays on screen until painted over.
     std::vector<std::pair<QRect, QColor>> pendingFills;
     std::map<std::uintptr_t, QTimer*> timers;
+
+    // The outer size a top-level window was made with: applied again once it
+    // is shown and the window manager's frame is known.
+    QSize pendingOuterSize;
 
     // Drop files dispatch storage.
     std::vector<std::string> droppedFiles;

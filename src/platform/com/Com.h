@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -100,7 +101,7 @@ public:
     ~CComPtr() { Release(); }
 
     CComPtr& operator=(const CComPtr& other) {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             T* old = m_p;
             m_p = other.m_p;
             if (m_p) m_p->AddRef();
@@ -109,7 +110,7 @@ public:
         return *this;
     }
     CComPtr& operator=(CComPtr&& other) noexcept {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             Release();
             m_p = std::exchange(other.m_p, nullptr);
         }

@@ -12,11 +12,16 @@ std::optional<OSVERSIONINFOA>& VersionOverride() {
     static std::optional<OSVERSIONINFOA> v;
     return v;
 }
+std::string& ModuleOverride() {
+    static std::string path;
+    return path;
+}
 int g_screenW = 0;
 int g_screenH = 0;
 }  // namespace
 
 std::string GetModuleFileName() {
+    if (!ModuleOverride().empty()) return ModuleOverride();
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
@@ -60,6 +65,7 @@ void SetVersionAnswer(const OSVERSIONINFOA* info) {
         VersionOverride().reset();
     }
 }
+void SetModuleFileNameAnswer(const std::string& path) { ModuleOverride() = path; }
 void SetScreenSizeAnswer(int width, int height) {
     g_screenW = width;
     g_screenH = height;

@@ -35,6 +35,9 @@ int GetSystemMetrics(int index);
 namespace platform {
 // Replaces the version answer (for tests); null restores the real one.
 void SetVersionAnswer(const OSVERSIONINFOA* info);
+// Replaces the program's file name (for tests that keep their files in a
+// folder of their own); empty restores the real one.
+void SetModuleFileNameAnswer(const std::string& path);
 // Replaces the screen size answer (for tests); 0 x 0 restores the real one.
 void SetScreenSizeAnswer(int width, int height);
 }  // namespace platform
