@@ -31,22 +31,29 @@ struct FuzzState {
     int messages = 0;
     std::string lastMessage;
     bool verbose = std::getenv("POMREL_FUZZ_VERBOSE") != nullptr;  // one line per input
+
+    FuzzState() {
+        std::random_device random;
+        dir = std::filesystem::temp_directory_path() / ("pomrel-fuzz-png-" + std::to_string(random()));
+        std::filesystem::create_directories(dir);
+        path = (dir / "out.png").string();
+        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+            ++messages;
+            lastMessage = request.text;
+            return IDOK;
+        });
+    }
+    ~FuzzState() {
+        platform::SetMessageBoxHandler({});
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    FuzzState(const FuzzState&) = delete;
+    FuzzState& operator=(const FuzzState&) = delete;
 };
 
 FuzzState& State() {
-    static FuzzState state = [] {
-        FuzzState s;
-        std::random_device random;
-        s.dir = std::filesystem::temp_directory_path() / ("pomrel-fuzz-png-" + std::to_string(random()));
-        std::filesystem::create_directories(s.dir);
-        s.path = (s.dir / "out.png").string();
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& request) {
-            ++State().messages;
-            State().lastMessage = request.text;
-            return IDOK;
-        });
-        return s;
-    }();
+    static FuzzState state;
     return state;
 }
 
@@ -121,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::remove(state.path);
     } else if (state.messages != 1) {
         Fail("refusal without exactly one message", std::to_string(state.messages));
+    } else if (state.lastMessage.rfind("Couldn't create png file", 0) == 0) {
+        Fail("the fuzz folder could not be written:", state.lastMessage);
     }
     if (!FolderEmpty(state.dir)) Fail("a file was left behind");
     return 0;
