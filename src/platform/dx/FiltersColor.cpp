@@ -44,7 +44,7 @@ protected:
 
 class Invert final : public CurveFilter {
 public:
-    Invert() : CurveFilter({}) {}
+    Invert() : CurveFilter(std::vector<PropertySpec>{}) {}
 
 protected:
     void BuildCurve(Curve& c) override {
@@ -80,7 +80,7 @@ protected:
 
 class Grayscale final : public FilterBase {
 public:
-    Grayscale() : FilterBase({}) {}
+    Grayscale() : FilterBase(std::vector<PropertySpec>{}) {}
 
 protected:
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
@@ -100,11 +100,12 @@ public:
 protected:
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         const std::uint32_t t = ColorProp(0);
-        const std::uint32_t tr = ChR(t), tg = ChG(t), tb = ChB(t);
+        // Tint channels scaled to 0..256 so that a shift replaces the division by 255.
+        const std::uint32_t tr = ChR(t) + (ChR(t) >> 7), tg = ChG(t) + (ChG(t) >> 7), tb = ChB(t) + (ChB(t) >> 7);
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
             const std::uint32_t l = static_cast<std::uint32_t>(Luma(a[i]));
-            dst[i] = (a[i] & 0xFF000000u) | (((l * tr) / 255) << 16) | (((l * tg) / 255) << 8) | ((l * tb) / 255);
+            dst[i] = (a[i] & 0xFF000000u) | (((l * tr) >> 8) << 16) | (((l * tg) >> 8) << 8) | ((l * tb) >> 8);
         }
     }
 };

@@ -121,10 +121,16 @@ public:
             const LONG y1 = std::min(height, (cy + 1) * cell);
             for (LONG y = cy * cell; y < y1; ++y) {
                 const std::uint32_t* row = src + static_cast<std::size_t>(y) * width;
-                for (LONG x = 0; x < width; ++x) {
-                    const std::uint64_t p = row[x];
-                    rb[x / cell] += (p & 0xFFu) | ((p & 0xFF0000u) << 16);
-                    ag[x / cell] += ((p >> 8) & 0xFFu) | ((p & 0xFF000000u) << 8);
+                for (LONG cx = 0; cx < m_cols; ++cx) {
+                    std::uint64_t sumRB = 0, sumAG = 0;
+                    const LONG end = std::min(width, (cx + 1) * cell);
+                    for (LONG x = cx * cell; x < end; ++x) {
+                        const std::uint64_t p = row[x];
+                        sumRB += (p & 0xFFu) | ((p & 0xFF0000u) << 16);
+                        sumAG += ((p >> 8) & 0xFFu) | ((p & 0xFF000000u) << 8);
+                    }
+                    rb[cx] += sumRB;
+                    ag[cx] += sumAG;
                 }
             }
             for (LONG cx = 0; cx < m_cols; ++cx) {
@@ -138,7 +144,16 @@ public:
             }
         }
     }
-    std::uint32_t At(LONG x, LONG y) const { return m_avg[static_cast<std::size_t>(y / m_cell) * m_cols + x / m_cell]; }
+    // Row y, columns [x0, x1): runs of one cell's average.
+    void FillRow(LONG y, LONG x0, LONG x1, std::uint32_t* dst) const {
+        const std::uint32_t* cells = m_avg.data() + static_cast<std::size_t>(y / m_cell) * m_cols;
+        for (LONG x = x0; x < x1;) {
+            const LONG cx = x / m_cell;
+            const LONG end = std::min(x1, (cx + 1) * m_cell);
+            std::fill(dst + (x - x0), dst + (end - x0), cells[cx]);
+            x = end;
+        }
+    }
 
 private:
     LONG m_cell = 1, m_cols = 1;
@@ -160,7 +175,7 @@ protected:
             std::memcpy(dst, f.A(y) + x0, (x1 - x0) * 4);
             return;
         }
-        for (LONG x = x0; x < x1; ++x) dst[x - x0] = m_blocks.At(x, y);
+        m_blocks.FillRow(y, x0, x1, dst);
     }
 
 private:
@@ -186,7 +201,8 @@ protected:
         const float inv = 1.0f / (radius * radius);
         const std::uint32_t colour = ColorProp(3);
         const float ambient = static_cast<float>(Prop(4));
-        const int cr = ChR(colour), cg = ChG(colour), cb = ChB(colour);
+        const int cr = ChR(colour) + (ChR(colour) >> 7), cg = ChG(colour) + (ChG(colour) >> 7),
+                  cb = ChB(colour) + (ChB(colour) >> 7);
         const float dy = static_cast<float>(y) + 0.5f - ly;
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
@@ -195,8 +211,9 @@ protected:
             t = t < 0 ? 0 : t * t;
             const int gain = static_cast<int>((ambient + (1.0f - ambient) * t) * 256.0f);
             const int al = ChA(a[i]);
-            dst[i] = PackClamped(al, ChR(a[i]) * cr / 255 * gain >> 8, ChG(a[i]) * cg / 255 * gain >> 8,
-                                 ChB(a[i]) * cb / 255 * gain >> 8);
+            // Colour scaled to 0..256 once per frame; channel * colour * gain >> 16.
+            dst[i] = PackClamped(al, (ChR(a[i]) * cr * gain) >> 16, (ChG(a[i]) * cg * gain) >> 16,
+                                 (ChB(a[i]) * cb * gain) >> 16);
         }
     }
 };
@@ -212,6 +229,7 @@ protected:
         const float rise = 1.0f - std::fabs(2.0f * f.progress - 1.0f);
         m_cell = std::max<LONG>(1, static_cast<LONG>(std::lround(rise * IntProp(0))));
         m_weight = Weight(f.progress);
+        m_row.resize(f.width);
         if (m_cell > 1) {
             m_blocksA.Build(f.a, f.width, f.height, m_cell);
             m_blocksB.Build(f.b, f.width, f.height, m_cell);
@@ -220,16 +238,19 @@ protected:
     }
     void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         if (m_cell <= 1) {
-            MixRow(f.A(y) + x0, f.B(y) + x0, m_weight, dst, x1 - x0);
+            MixRowFast(f.A(y) + x0, f.B(y) + x0, m_weight, dst, x1 - x0);
             return;
         }
-        for (LONG x = x0; x < x1; ++x) dst[x - x0] = Mix(m_blocksA.At(x, y), m_blocksB.At(x, y), m_weight);
+        m_blocksA.FillRow(y, x0, x1, dst);
+        m_blocksB.FillRow(y, x0, x1, m_row.data());
+        MixRowFast(dst, m_row.data(), m_weight, dst, x1 - x0);
     }
 
 private:
     LONG m_cell = 1;
     std::uint32_t m_weight = 0;
     BlockAverages m_blocksA, m_blocksB;
+    std::vector<std::uint32_t> m_row;
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ public:
     // Field values of columns x0 .. x0 + n - 1 of row y. Values outside [0, 1]
     // are clamped by the engine.
     virtual void Field(LONG y, LONG x0, LONG n, float* out) const = 0;
+    // Whether the field depends only on the size and the properties (not on
+    // the pictures), so it may be kept between frames.
+    virtual bool Cacheable() const { return true; }
 
 protected:
     double P(int i) const { return m_ctx.props[i]; }

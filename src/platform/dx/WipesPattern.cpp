@@ -184,6 +184,7 @@ private:
 // Dark parts first, by the brightness of one input.
 class LumaShape final : public MaskShape {
 public:
+    bool Cacheable() const override { return false; }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const std::uint32_t* row = (IP(0) == 0 ? m_ctx.frame->A(y) : m_ctx.frame->B(y)) + x0;
         for (LONG i = 0; i < n; ++i) out[i] = static_cast<float>(Luma(row[i])) * (1.0f / 255.0f);
