@@ -8,7 +8,7 @@ frames=${2:-150}
 samples=$(( frames * 1001 * 44100 / 30000 / 1024 + 1 ))
 tmp="$out.part"
 gst-launch-1.0 -q \
-  videotestsrc pattern=ball num-buffers="$frames" \
+  videotestsrc pattern=smpte horizontal-speed=4 num-buffers="$frames" \
     ! video/x-raw,width=352,height=240,framerate=30000/1001 \
     ! videoconvert ! mpeg2enc format=1 ! mux. \
   audiotestsrc wave=sine freq=440 num-buffers="$samples" samplesperbuffer=1024 \

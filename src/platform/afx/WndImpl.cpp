@@ -170,6 +170,7 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
     }
     case QEvent::Resize: {
         auto* e = static_cast<QResizeEvent*>(event);
+        impl->pendingFills.clear();  // a new size starts from a blank window
         const UINT type = widget->isWindow() && widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
         return false;  // Qt lays out children as usual
@@ -236,7 +237,6 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     WndImpl* self = impl;
     for (const auto& [rect, color] : self->pendingFills) painter.fillRect(rect, color);
-    self->pendingFills.clear();
     self->painter = &painter;
     {
         CDC dc(self->wnd(), &painter);

@@ -50,8 +50,8 @@ public:
     DWORD exStyle = 0;
     bool acceptFiles = false;
     QPainter* painter = nullptr;  // set while a paint is in progress
-    // Fills drawn outside a paint; the next paint shows them first, so what
-    // was drawn stays on screen until painted over.
+    // Fills drawn outside a paint. Every paint shows them first, so what was
+    // drawn stays on screen until painted over; a new size forgets them.
     std::vector<std::pair<QRect, QColor>> pendingFills;
     std::map<std::uintptr_t, QTimer*> timers;
 

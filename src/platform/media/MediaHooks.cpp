@@ -3,6 +3,10 @@
 #include "platform/media/GstGraph.h"
 #include "platform/media/VideoWidget.h"
 
+#include <QDateTime>
+#include <QtGlobal>
+
+#include <cstdio>
 #include <mutex>
 
 namespace platform::media {
@@ -20,6 +24,14 @@ void SetFramePaintedHook(std::function<void()> hook) { FramePaintedHook() = std:
 
 void NotifyFramePainted() {
     if (auto& hook = FramePaintedHook()) hook();
+    // For start-up benchmarks of the whole program: the wall-clock moment of
+    // the first picture, once, when asked for in the environment.
+    static bool reported = false;
+    if (!reported && qEnvironmentVariableIsSet("POMREL_REPORT_FIRST_FRAME")) {
+        reported = true;
+        std::fprintf(stderr, "pomrel: first frame painted at %lld ms\n",
+                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    }
 }
 
 bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama) {

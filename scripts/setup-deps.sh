@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the player needs to build, run and be tested,
+# when any is missing. Safe to run again; needs root (or sudo).
+set -euo pipefail
+
+packages=(
+  # build
+  g++ make cmake pkgconf qt6-base-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # run: every codec GStreamer offers, fonts for the welcome screen
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
+  # tests: a virtual display and screenshots
+  xvfb xauth x11-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
