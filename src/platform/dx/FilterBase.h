@@ -2,6 +2,7 @@
 // and between them the two are mixed. Platform-internal.
 #pragma once
 
+#include "platform/dx/BlendKernels.h"
 #include "platform/dx/PixelKernels.h"
 #include "platform/dx/TransformBase.h"
 
@@ -24,7 +25,7 @@ protected:
             return;
         }
         EffectRow(f, y, x0, x1, dst);
-        if (f.progress < 1.0f) MixRow(f.A(y) + x0, dst, Weight(f.progress), dst, n);
+        if (f.progress < 1.0f) MixRowFast(f.A(y) + x0, dst, Weight(f.progress), dst, n);
     }
 };
 

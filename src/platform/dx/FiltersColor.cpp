@@ -4,6 +4,7 @@
 
 #include "platform/dx/Catalog.h"
 #include "platform/dx/FilterBase.h"
+#include "platform/dx/MaskWipe.h"
 
 #include <algorithm>
 #include <array>
@@ -174,10 +175,10 @@ protected:
         const float soft = static_cast<float>(Prop(2)) * 441.7f + 1e-3f;
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
-            const std::uint32_t s = Unpremultiply(a[i]);
+            const std::uint32_t s = (a[i] >> 24) == 255 ? a[i] : Unpremultiply(a[i]);
             const float dr = static_cast<float>(ChR(s) - kr), dg = static_cast<float>(ChG(s) - kg),
                         db = static_cast<float>(ChB(s) - kb);
-            const float d = std::sqrt(dr * dr + dg * dg + db * db);
+            const float d = FastSqrt(dr * dr + dg * dg + db * db);
             const float keep = std::clamp((d - tol) / soft, 0.0f, 1.0f);
             dst[i] = Scale(a[i], Weight(keep));
         }

@@ -122,20 +122,21 @@ protected:
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         const LONG sy = y - IntProp(2);
         const LONG dx = IntProp(1);
-        const std::uint32_t* a = f.A(y) + x0;
-        for (LONG i = 0; i < x1 - x0; ++i) {
-            const LONG sx = x0 + i - dx;
-            std::uint32_t shadow = 0;
-            if (sx >= 0 && sx < f.width && sy >= 0 && sy < f.height) {
-                const std::uint32_t coverage = m_shadow[static_cast<std::size_t>(sy) * f.width + sx] >> 24;
-                shadow = Scale(m_colour, (coverage * m_opacity + 127) / 255);
-            }
-            dst[i] = Over(a[i], shadow);
+        const long n = x1 - x0;
+        // The shadow row first (transparent where the moved shadow has no
+        // source), then the picture over it in one plain loop.
+        m_row.assign(n, 0u);
+        if (sy >= 0 && sy < f.height) {
+            const LONG from = std::max(x0, dx), to = std::min(x1, f.width + dx);
+            const std::uint32_t* cover = m_shadow.data() + static_cast<std::size_t>(sy) * f.width;
+            const std::uint32_t k = m_opacity + (m_opacity >> 7);  // 0..257, so that 255 * k >> 8 reaches 255
+            for (LONG x = from; x < to; ++x) m_row[x - x0] = Scale(m_colour, ((cover[x - dx] >> 24) * k) >> 8);
         }
+        OverRow(f.A(y) + x0, m_row.data(), dst, n);
     }
 
 private:
-    std::vector<std::uint32_t> m_mask, m_shadow, m_tmp;
+    std::vector<std::uint32_t> m_mask, m_shadow, m_tmp, m_row;
     std::uint32_t m_colour = 0xFF000000u;
     std::uint32_t m_opacity = 128;
 };
@@ -176,19 +177,32 @@ public:
     using FilterBase::FilterBase;
 
 protected:
+    // The luma plane has one extra column on each side, copies of the edge
+    // columns, so kernels read x - 1 .. x + 1 without clamping: the plane's
+    // column x + 1 is the picture's column x.
     HRESULT BeginFrame(const Frame& f) override {
         m_w = f.width;
         m_h = f.height;
-        m_luma.resize(static_cast<std::size_t>(f.width) * f.height);
-        for (std::size_t i = 0; i < m_luma.size(); ++i) m_luma[i] = static_cast<std::int16_t>(Luma(f.a[i]));
+        const LONG stride = f.width + 2;
+        m_luma.resize(static_cast<std::size_t>(stride) * f.height);
+        for (LONG y = 0; y < f.height; ++y) {
+            std::int16_t* row = m_luma.data() + static_cast<std::size_t>(y) * stride;
+            const std::uint32_t* in = f.A(y);
+            for (LONG x = 0; x < f.width; ++x) row[x + 1] = static_cast<std::int16_t>(Luma(in[x]));
+            row[0] = row[1];
+            row[f.width + 1] = row[f.width];
+        }
         return S_OK;
     }
-    const std::int16_t* LumaRow(LONG y) const { return m_luma.data() + static_cast<std::size_t>(std::clamp<LONG>(y, 0, m_h - 1)) * m_w; }
-    LONG Clamp(LONG x) const { return std::clamp<LONG>(x, 0, m_w - 1); }
+    // Row y of the plane, pointing at the picture's column 0 (so [-1] and [width] exist).
+    const std::int16_t* LumaRow(LONG y) const {
+        return m_luma.data() + static_cast<std::size_t>(std::clamp<LONG>(y, 0, m_h - 1)) * (m_w + 2) + 1;
+    }
     static std::uint32_t Grey(std::uint32_t src, int level) {
-        const int al = ChA(src);
-        const int v = std::clamp(level, 0, 255) * al / 255;
-        return Pack(al, v, v, v);
+        const std::uint32_t al = src >> 24;
+        const std::uint32_t l = static_cast<std::uint32_t>(std::clamp(level, 0, 255));
+        const std::uint32_t v = (l * al * 257 + 32896) >> 16;  // l * al / 255, rounded
+        return (al << 24) | (v << 16) | (v << 8) | v;
     }
 
     std::vector<std::int16_t> m_luma;
@@ -207,7 +221,7 @@ protected:
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
             const LONG x = x0 + i;
-            const int d = down[Clamp(x + 1)] - up[Clamp(x - 1)];
+            const int d = down[x + 1] - up[x - 1];
             dst[i] = Grey(a[i], 128 + (d * depth >> 8));
         }
     }
@@ -227,7 +241,7 @@ protected:
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
             const LONG x = x0 + i;
-            const int d = 2 * row[Clamp(x - 1)] + up[Clamp(x - 1)] - 2 * row[Clamp(x + 1)] - up[Clamp(x + 1)];
+            const int d = 2 * row[x - 1] + up[x - 1] - 2 * row[x + 1] - up[x + 1];
             dst[i] = Grey(a[i], 128 - (d * depth >> 9));
         }
     }
@@ -245,7 +259,7 @@ protected:
         const int gain = static_cast<int>(Prop(0) * 256);
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) {
-            const LONG x = x0 + i, l = Clamp(x - 1), r = Clamp(x + 1);
+            const LONG x = x0 + i, l = x - 1, r = x + 1;
             const int gx = (up[r] + 2 * row[r] + down[r]) - (up[l] + 2 * row[l] + down[l]);
             const int gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
             dst[i] = Grey(a[i], ((std::abs(gx) + std::abs(gy)) >> 2) * gain >> 8);

@@ -5,6 +5,7 @@
 #include "platform/dx/BlendKernels.h"
 #include "platform/dx/Catalog.h"
 #include "platform/dx/FilterBase.h"
+#include "platform/dx/MaskWipe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ protected:
         const float dy = static_cast<float>(y) + 0.5f - cy;
         for (LONG x = x0; x < x1; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
-            const float r = std::sqrt(dx * dx + dy * dy);
+            const float r = FastSqrt(dx * dx + dy * dy);
             const float k = r > 0.5f ? m_disp[static_cast<LONG>(r)] / r : 0.0f;
             const LONG sx = std::clamp<LONG>(static_cast<LONG>(FastFloor(cx + dx * (1 + k))), 0, f.width - 1);
             const LONG sy = std::clamp<LONG>(static_cast<LONG>(FastFloor(cy + dy * (1 + k))), 0, f.height - 1);
