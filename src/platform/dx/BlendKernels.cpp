@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define POMREL_DX_AVX2 1
+#endif
 
 namespace dx {
 
@@ -43,6 +47,77 @@ inline __m128i Mix4(__m128i a, __m128i b, __m128i w) {
 }
 #endif
 
+#if defined(POMREL_DX_AVX2)
+// The same steps eight pixels at a time, for processors that have AVX2 (the
+// build targets plain x86-64, so these are chosen at run time). Unpacks and
+// packs work within 128-bit halves, and so do the weight shuffles: each half
+// pairs up exactly as in Mix4.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i a, __m256i b, __m256i w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i w16 = _mm256_packs_epi32(w, w);
+    const __m256i pairs = _mm256_unpacklo_epi16(w16, w16);
+    const __m256i wLo = _mm256_unpacklo_epi32(pairs, pairs);
+    const __m256i wHi = _mm256_unpackhi_epi32(pairs, pairs);
+    const __m256i aLo = _mm256_unpacklo_epi8(a, zero), aHi = _mm256_unpackhi_epi8(a, zero);
+    const __m256i bLo = _mm256_unpacklo_epi8(b, zero), bHi = _mm256_unpackhi_epi8(b, zero);
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(aLo, _mm256_sub_epi16(full, wLo)), _mm256_mullo_epi16(bLo, wLo)), 8);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(aHi, _mm256_sub_epi16(full, wHi)), _mm256_mullo_epi16(bHi, wHi)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Returns how many leading pixels it did (a multiple of 8).
+__attribute__((target("avx2"))) long MixRowFastAvx2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w,
+                                                    std::uint32_t* dst, long n) {
+    const __m256i wv = _mm256_set1_epi32(static_cast<int>(w));
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Mix8(va, vb, wv));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) long MixRowByFieldAvx2(const float* f, bool inward, float edge, float soft,
+                                                       const std::uint32_t* a, const std::uint32_t* b,
+                                                       std::uint32_t* dst, long n) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(256.0f);
+    const __m256 half = _mm256_set1_ps(0.5f), edgeV = _mm256_set1_ps(edge);
+    const __m256 k = _mm256_set1_ps(soft > 0.0f ? 256.0f / soft : 0.0f);
+    const __m256i allA = _mm256_setzero_si256(), allB = _mm256_set1_epi32(256);
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(f + i), zero), one);
+        if (inward) v = _mm256_sub_ps(one, v);
+        __m256i w;
+        if (soft > 0.0f) {
+            const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(edgeV, v), k), zero), top);
+            w = _mm256_cvttps_epi32(_mm256_add_ps(c, half));
+        } else {
+            w = _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(v, edgeV, _CMP_LT_OQ)), allB);
+        }
+        __m256i out;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(w, allA)) == -1)
+            out = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(w, allB)) == -1)
+            out = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        else
+            out = Mix8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), w);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 void MixRowFast(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* dst, long n) {
@@ -55,6 +130,9 @@ void MixRowFast(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w,
         return;
     }
     long i = 0;
+#if defined(POMREL_DX_AVX2)
+    if (HasAvx2()) i = MixRowFastAvx2(a, b, w, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i wv = _mm_set1_epi32(static_cast<int>(w));
     for (; i + 4 <= n; i += 4) {
@@ -69,6 +147,9 @@ void MixRowFast(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w,
 void MixRowByField(const float* f, bool inward, float edge, float soft, const std::uint32_t* a,
                    const std::uint32_t* b, std::uint32_t* dst, long n) {
     long i = 0;
+#if defined(POMREL_DX_AVX2)
+    if (HasAvx2()) i = MixRowByFieldAvx2(f, inward, edge, soft, a, b, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), top = _mm_set1_ps(256.0f);
     const __m128 half = _mm_set1_ps(0.5f), edgeV = _mm_set1_ps(edge);

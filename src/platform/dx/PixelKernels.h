@@ -44,16 +44,6 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
     return src + (rb | ag);
 }
 
-inline void MixRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* dst, long n) {
-    for (long i = 0; i < n; ++i) dst[i] = Mix(a[i], b[i], w);
-}
-
-// Per-pixel weights: dst[i] = Mix(a[i], b[i], w[i]).
-inline void MixRowWeights(const std::uint32_t* a, const std::uint32_t* b, const std::int32_t* w,
-                          std::uint32_t* dst, long n) {
-    for (long i = 0; i < n; ++i) dst[i] = Mix(a[i], b[i], static_cast<std::uint32_t>(w[i]));
-}
-
 inline void OverRow(const std::uint32_t* src, const std::uint32_t* dst, std::uint32_t* out, long n) {
     for (long i = 0; i < n; ++i) out[i] = Over(src[i], dst[i]);
 }

@@ -39,24 +39,18 @@ enum class Motion { Slide, Push, Uncover };
 
 void BuildSlideMap(Motion motion, bool forward, LONG len, LONG shift, std::vector<Source>& map) {
     map.resize(len);
-    // forward: B enters from the far end (right or bottom) towards the near one.
+    // forward: the moving edge enters from the far end (right or bottom).
     for (LONG i = 0; i < len; ++i) {
-        const LONG edge = forward ? len - shift : shift;  // first B index (forward) or end of B (backward)
-        const bool inB = forward ? i >= edge : i < edge;
-        if (inB) {
-            const LONG bIndex = motion == Motion::Uncover ? i : (forward ? i - edge : i + len - shift);
-            map[i] = {1, bIndex};
-        } else {
-            const LONG aIndex = motion == Motion::Slide ? i : (forward ? i + shift : i - shift);
-            map[i] = {0, aIndex};
-        }
-    }
-    // Uncover keeps B still; A leaves. Entries where A has gone show B.
-    if (motion == Motion::Uncover) {
-        for (LONG i = 0; i < len; ++i) {
+        if (motion == Motion::Uncover) {
+            // B stays still; A leaves by shift pixels.
             const bool inA = forward ? i < len - shift : i >= shift;
             map[i] = inA ? Source{0, forward ? i + shift : i - shift} : Source{1, i};
+            continue;
         }
+        const LONG edge = forward ? len - shift : shift;  // first B index (forward) or end of B (backward)
+        const bool inB = forward ? i >= edge : i < edge;
+        if (inB) map[i] = {1, forward ? i - edge : i + len - shift};
+        else map[i] = {0, motion == Motion::Slide ? i : (forward ? i + shift : i - shift)};
     }
 }
 
