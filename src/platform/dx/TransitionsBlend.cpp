@@ -67,9 +67,19 @@ protected:
         const float p = f.progress;
         const std::uint32_t wa = Weight(p < 0.5f ? 1.0f : 2.0f * (1.0f - p));
         const std::uint32_t wb = Weight(p > 0.5f ? 1.0f : 2.0f * p);
-        const std::uint32_t* a = f.A(y) + x0;
-        const std::uint32_t* b = f.B(y) + x0;
-        for (long i = 0; i < x1 - x0; ++i) dst[i] = AddSat(Scale(a[i], wa), Scale(b[i], wb));
+        // Byte by byte (each channel alike): a byte loop that vectorises.
+        const auto* a = reinterpret_cast<const std::uint8_t*>(f.A(y) + x0);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(f.B(y) + x0);
+        auto* out = reinterpret_cast<std::uint8_t*>(dst);
+        const long bytes = (x1 - x0) * 4;
+        const std::uint16_t wa16 = static_cast<std::uint16_t>(wa), wb16 = static_cast<std::uint16_t>(wb);
+        for (long i = 0; i < bytes; ++i) {
+            // 16-bit products (at most 255 * 256) keep the vectors eight lanes wide.
+            const std::uint16_t pa = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[i]) * wa16);
+            const std::uint16_t pb = static_cast<std::uint16_t>(static_cast<std::uint16_t>(b[i]) * wb16);
+            const std::uint16_t v = static_cast<std::uint16_t>((pa >> 8) + (pb >> 8));
+            out[i] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+        }
     }
 };
 
