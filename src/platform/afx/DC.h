@@ -85,6 +85,7 @@ public:
 };
 
 class CBitmap;
+class CPalette;
 
 class CDC {
 public:
@@ -107,6 +108,19 @@ public:
     BOOL TextOut(int x, int y, const char* text, int count);
     int GetDeviceCaps(int index) const;
 
+    // Memory contexts (MemoryDC.cpp): a context that draws into the bitmap
+    // selected into it. A window's context as the source of BitBlt gives
+    // what the window shows, its child windows included.
+    BOOL CreateCompatibleDC(CDC* dc);
+    CBitmap* SelectObject(CBitmap* bitmap);
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource, DWORD rop);
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette();
+    CPalette* GetSelectedPalette() const { return m_pPalette; }
+    CBitmap* GetSelectedBitmap() const { return m_pBitmap; }
+    bool IsMemoryDC() const { return m_bMemory; }
+    bool CoversWholeWindow() const { return m_bWholeWindow; }
+
     CWnd* GetWindow() const { return m_pWnd; }
     QPainter* Painter() const { return m_painter; }
 
@@ -117,6 +131,10 @@ protected:
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;
     CFont* m_pFont = nullptr;
+    bool m_bMemory = false;        // made by CreateCompatibleDC
+    bool m_bWholeWindow = false;   // a window context (CWindowDC)
+    CBitmap* m_pBitmap = nullptr;  // selected into a memory context
+    CPalette* m_pPalette = nullptr;
 };
 
 // The context of a paint in progress for wnd (valid inside OnPaint).
