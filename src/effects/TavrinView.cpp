@@ -2,12 +2,16 @@
 
 #include "app/TavrinApp.h"
 #include "effects/Gradient.h"
+#include "platform/afx/Bitmap.h"
+#include "platform/afx/Clipboard.h"
 #include "platform/afx/DC.h"
 #include "playback/TavrinDoc.h"
+#include "res/Resource.h"
 
 #include <cstdio>
 
 BEGIN_MESSAGE_MAP(CTavrinView, CView)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 END_MESSAGE_MAP()
 
 CTavrinView::CTavrinView() = default;
@@ -74,4 +78,36 @@ void CTavrinView::OnSize(UINT type, int cx, int cy) {
     } else {
         video->SetWindowPosition(2, 2, client.Width(), client.Height());
     }
+}
+
+void CTavrinView::OnEditCopy() {
+    CTavrinDoc* doc = GetDocument();
+    if (!doc || !doc->m_pGraph) return;
+    // Only an open video whose renderer can give its current picture is
+    // copied; the picture itself is not used, the view's pixels are.
+    {
+        CComPtr<IBasicVideo> video;
+        doc->m_pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video));
+        LONG size = 0;
+        if (!video || FAILED(video->GetCurrentImage(&size, nullptr))) return;
+    }
+
+    CDC* dc = GetDC();
+    CDC memDC;
+    memDC.CreateCompatibleDC(dc);
+    CRect rect;
+    GetWindowRect(&rect);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(dc, rect.Width(), rect.Height());
+    CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
+    memDC.BitBlt(0, 0, rect.Width(), rect.Height(), dc, 0, 0, SRCCOPY);
+    // A bitmap still selected into a context is not free to hand over.
+    if (oldBitmap) memDC.SelectObject(oldBitmap);
+    if (OpenClipboard(GetSafeHwnd())) {
+        EmptyClipboard();
+        // The clipboard owns the bitmap once it has taken it.
+        if (SetClipboardData(CF_BITMAP, bitmap.GetSafeHandle())) bitmap.Detach();
+        CloseClipboard();
+    }
+    ReleaseDC(dc);
 }

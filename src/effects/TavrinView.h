@@ -21,6 +21,9 @@ protected:
     int OnCreate(CREATESTRUCT* cs) override;
     void OnSize(UINT type, int cx, int cy) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    // Copy (57634): the view's picture onto the clipboard, when an open
+    // video can give its current image.
+    void OnEditCopy();
 
     void PaintWelcome(CDC* dc);
 };
