@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
   # tests: a virtual display and screenshots
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xclip
 )
 
 missing=()

@@ -203,7 +203,11 @@ BOOL PeekMessage(MSG* msg, HWND, UINT filterMin, UINT filterMax, UINT) {
     // Timer ticks never pile up here: each tick is delivered once, on time.
     if (filterMin == WM_TIMER && filterMax == WM_TIMER) return FALSE;
     if (Loop().quit) {
-        if (msg) *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(Loop().exitCode), 0};
+        if (msg) {
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(Loop().exitCode);
+        }
         return TRUE;
     }
     if (!Loop().pendingPumped && ProcessPending()) Loop().pendingPumped = true;

@@ -204,7 +204,8 @@ BOOL CWinApp::PumpMessage() {
         m_msgCur = loop.last;
         loop.sawMessage = false;
     } else {
-        m_msgCur = MSG{nullptr, platform::WM_SYSTIMER, 0, 0};
+        m_msgCur = MSG{};
+        m_msgCur.message = platform::WM_SYSTIMER;
     }
     return !loop.quit;
 }
