@@ -62,42 +62,89 @@ void VerticalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long
 }
 
 // Horizontal pass: the window slides along a row, so each step depends on
-// the last. The four channels of a pixel travel together in 16-bit lanes,
-// and two rows share one register to halve the chain of dependent steps.
+// the last. Four rows travel together: their pixels at one column are
+// interleaved into a 16-byte group, so one step of the window advances four
+// independent sums (two registers of 16-bit lanes) with whole-group loads,
+// and the chains of the four rows overlap instead of following each other.
+#if defined(__SSE2__)
+// Transposes a 4 x 4 block of pixels: rows in, columns out (and back).
+inline void Transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
+    const __m128i t0 = _mm_unpacklo_epi32(a, b), t1 = _mm_unpacklo_epi32(c, d);
+    const __m128i t2 = _mm_unpackhi_epi32(a, b), t3 = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(t0, t1);
+    b = _mm_unpackhi_epi64(t0, t1);
+    c = _mm_unpacklo_epi64(t2, t3);
+    d = _mm_unpackhi_epi64(t2, t3);
+}
+
 void HorizontalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int r) {
     const long padded = width + 2 * r + 1;
-    std::vector<std::uint32_t> pad0(padded), pad1(padded);
-    auto fill = [&](std::vector<std::uint32_t>& pad, long y) {
-        const std::uint32_t* in = src + y * width;
-        for (long i = 0; i < padded; ++i) pad[i] = in[std::clamp(i - r, 0L, width - 1)];
-    };
+    // Group i holds column clamp(i - r) of the four rows; out group x column x.
+    std::vector<std::uint32_t> groups(static_cast<std::size_t>(padded) * 4), outs(static_cast<std::size_t>(width) * 4);
+    std::uint32_t* in = groups.data();
+    std::uint32_t* out = outs.data();
     const std::uint32_t recip = Reciprocal(2 * r + 1);
-#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i rv = _mm_set1_epi16(static_cast<short>(recip));
-    auto widen = [&](std::uint32_t p0, std::uint32_t p1) {
-        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p0)),
-                                                    _mm_cvtsi32_si128(static_cast<int>(p1))),
-                                 zero);
-    };
-    for (long y = 0; y < height; y += 2) {
-        const bool pair = y + 1 < height;
-        fill(pad0, y);
-        fill(pad1, pair ? y + 1 : y);
-        __m128i s = zero;
-        for (long i = 0; i <= 2 * r; ++i) s = _mm_add_epi16(s, widen(pad0[i], pad1[i]));
-        std::uint32_t* out0 = dst + y * width;
-        std::uint32_t* out1 = pair ? dst + (y + 1) * width : nullptr;
-        for (long x = 0; x < width; ++x) {
-            const __m128i q = _mm_packus_epi16(_mm_mulhi_epu16(s, rv), zero);
-            out0[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(q));
-            if (out1) out1[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(q, 4)));
-            s = _mm_sub_epi16(_mm_add_epi16(s, widen(pad0[x + 2 * r + 1], pad1[x + 2 * r + 1])), widen(pad0[x], pad1[x]));
+    auto group = [](const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (long y = 0; y < height; y += 4) {
+        // Past the last row a group repeats that row, so those lanes come out
+        // equal to its own and storing them again is harmless.
+        const std::uint32_t* rows[4];
+        for (long k = 0; k < 4; ++k) rows[k] = src + std::min(y + k, height - 1) * width;
+        std::uint32_t* body = in + 4 * r;
+        long x = 0;
+        for (; x + 4 <= width; x += 4) {
+            __m128i a = group(rows[0] + x), b = group(rows[1] + x), c = group(rows[2] + x), d = group(rows[3] + x);
+            Transpose4(a, b, c, d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(body + 4 * x), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(body + 4 * x + 4), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(body + 4 * x + 8), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(body + 4 * x + 12), d);
         }
+        for (; x < width; ++x)
+            for (long k = 0; k < 4; ++k) body[4 * x + k] = rows[k][x];
+        for (long i = 0; i < r; ++i) std::memcpy(in + 4 * i, body, 16);
+        for (long i = r + width; i < padded; ++i) std::memcpy(in + 4 * i, body + 4 * (width - 1), 16);
+
+        __m128i lo = zero, hi = zero;
+        for (long i = 0; i <= 2 * r; ++i) {
+            const __m128i g = group(in + 4 * i);
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(g, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(g, zero));
+        }
+        for (x = 0; x < width; ++x) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                             _mm_packus_epi16(_mm_mulhi_epu16(lo, rv), _mm_mulhi_epu16(hi, rv)));
+            const __m128i add = group(in + 4 * (x + 2 * r + 1)), sub = group(in + 4 * x);
+            lo = _mm_sub_epi16(_mm_add_epi16(lo, _mm_unpacklo_epi8(add, zero)), _mm_unpacklo_epi8(sub, zero));
+            hi = _mm_sub_epi16(_mm_add_epi16(hi, _mm_unpackhi_epi8(add, zero)), _mm_unpackhi_epi8(sub, zero));
+        }
+
+        const long count = std::min(4L, height - y);
+        std::uint32_t* to[4];
+        for (long k = 0; k < 4; ++k) to[k] = dst + (y + std::min(k, count - 1)) * width;
+        for (x = 0; x + 4 <= width; x += 4) {
+            __m128i a = group(out + 4 * x), b = group(out + 4 * x + 4), c = group(out + 4 * x + 8),
+                    d = group(out + 4 * x + 12);
+            Transpose4(a, b, c, d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to[3] + x), d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to[2] + x), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to[1] + x), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to[0] + x), a);
+        }
+        for (; x < width; ++x)
+            for (long k = 0; k < 4; ++k) to[k][x] = out[4 * x + k];
     }
+}
 #else
+void HorizontalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int r) {
+    const long padded = width + 2 * r + 1;
+    std::vector<std::uint32_t> pad0(padded);
+    const std::uint32_t recip = Reciprocal(2 * r + 1);
     for (long y = 0; y < height; ++y) {
-        fill(pad0, y);
+        const std::uint32_t* in = src + y * width;
+        for (long i = 0; i < padded; ++i) pad0[i] = in[std::clamp(i - r, 0L, width - 1)];
         std::uint32_t s[4] = {0, 0, 0, 0};
         for (long i = 0; i <= 2 * r; ++i)
             for (int c = 0; c < 4; ++c) s[c] += (pad0[i] >> (8 * c)) & 255;
@@ -111,8 +158,8 @@ void HorizontalPass(const std::uint32_t* src, std::uint32_t* dst, long width, lo
             out[x] = v;
         }
     }
-#endif
 }
+#endif
 
 }  // namespace
 
