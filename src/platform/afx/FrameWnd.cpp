@@ -149,7 +149,7 @@ void CFrameWnd::RemoveControlBar(CControlBar* bar) { std::erase(m_bars, bar); }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL) {
     if (!bar || !bar->GetSafeHwnd()) return;
-    bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    bar->ShowBar(show);
     RecalcLayout();
 }
 
@@ -172,7 +172,7 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
 BOOL CFrameWnd::OnBarCheck(UINT id) {
     for (CControlBar* bar : m_bars) {
         if (bar->GetDlgCtrlID() == id && bar->GetSafeHwnd()) {
-            ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+            ShowControlBar(bar, !bar->IsVisible(), FALSE);
             return TRUE;
         }
     }
@@ -182,7 +182,7 @@ BOOL CFrameWnd::OnBarCheck(UINT id) {
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
     for (CControlBar* bar : m_bars) {
         if (bar->GetDlgCtrlID() == ui->m_nID && bar->GetSafeHwnd()) {
-            ui->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+            ui->SetCheck(bar->IsVisible() ? 1 : 0);
             return;
         }
     }

@@ -51,6 +51,7 @@ void WndImpl::Detach() {
         m_widget->setProperty("pomrelWnd", QVariant());
         if (auto* b = dynamic_cast<WndWidget*>(m_widget.data())) b->impl = nullptr;
         if (auto* b = dynamic_cast<FrameWidget*>(m_widget.data())) b->impl = nullptr;
+        if (auto* b = dynamic_cast<StatusWidget*>(m_widget.data())) b->impl = nullptr;
     }
     m_wnd = nullptr;
 }
@@ -250,6 +251,7 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
 
 template class BridgeWidget<QWidget>;
 template class BridgeWidget<QMainWindow>;
+template class BridgeWidget<QStatusBar>;
 
 WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
     QWidget* parent = WidgetFromHandle(cs.hwndParent);

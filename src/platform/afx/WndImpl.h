@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QStatusBar>
 #include <QSize>
 #include <QWidget>
 
@@ -100,6 +101,7 @@ protected:
 
 using WndWidget = BridgeWidget<QWidget>;
 using FrameWidget = BridgeWidget<QMainWindow>;
+using StatusWidget = BridgeWidget<QStatusBar>;
 
 // Creates the widget for wnd: a top-level frame or a child of parent.
 WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame);

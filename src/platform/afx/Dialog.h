@@ -1,0 +1,97 @@
+// Dialogs made from templates in dialog units, with data exchange between
+// their controls and the dialog object's members. Modal dialogs can be
+// answered by tests (SetModalDialogHandler) instead of the user.
+#pragma once
+
+#include "platform/afx/Wnd.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DialogItem {
+    enum class Kind { Static, Edit, Button, DefaultButton };
+    Kind kind = Kind::Static;
+    UINT id = 0;  // 0xFFFF for statics nobody addresses
+    std::string text;
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+};
+
+struct DialogTemplate {
+    std::string caption;
+    int cx = 0, cy = 0;  // dialog units
+    int pointSize = 8;
+    std::string face;
+    std::vector<DialogItem> items;
+};
+
+class CDialog;
+
+// One exchange between the controls and the members: to the members when
+// saving, to the controls otherwise.
+class CDataExchange {
+public:
+    CDataExchange(CDialog* dialog, BOOL save) : m_pDlgWnd(dialog), m_bSaveAndValidate(save) {}
+    CDialog* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // IDOK or IDCANCEL (or what EndDialog was given); -1 without a template.
+    virtual std::intptr_t DoModal();
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* dx) {}
+    virtual void OnOK();
+    virtual void OnCancel();
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    void EndDialog(int result);
+
+    std::string GetDlgItemText(UINT id) const;
+    void SetDlgItemText(UINT id, const std::string& text);
+    // Where the control sits, in pixels of the dialog's client area.
+    RECT GetDlgItemRect(UINT id) const;
+
+    UINT m_nIDHelp = 0;
+
+protected:
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    int m_nModalResult = -1;
+    struct Controls;
+    std::unique_ptr<Controls> m_controls;
+};
+
+namespace platform {
+
+void RegisterDialogTemplate(UINT id, DialogTemplate dialogTemplate);
+const DialogTemplate* FindDialogTemplate(UINT id);
+
+// Dialog units to pixels for the template's font: x by a quarter of the
+// average character width, y by an eighth of the character height.
+SIZE DialogBaseUnits(const DialogTemplate& dialogTemplate);
+RECT DialogUnitsToPixels(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy);
+
+// What a test sees of a modal dialog that is up: its template, its
+// controls' texts. The handler returns the button it presses (IDOK runs the
+// dialog's OnOK with its data exchange, anything else its OnCancel).
+class ModalDialogView {
+public:
+    virtual ~ModalDialogView() = default;
+    virtual UINT TemplateId() const = 0;
+    virtual std::string Caption() const = 0;
+    virtual SIZE ClientSize() const = 0;
+    virtual std::string GetItemText(UINT id) const = 0;
+    virtual void SetItemText(UINT id, const std::string& text) = 0;
+};
+using ModalDialogHandler = std::function<int(ModalDialogView&)>;
+// An empty handler restores the user. Returns the previous handler.
+ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler);
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/afx/SliderCtrl.h"
+
+#include "platform/afx/QtHandles.h"
+#include "platform/afx/WndImpl.h"
+
+#include <QAbstractSlider>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+QSlider* SliderOf(const CWnd* wnd) {
+    return wnd->Impl() ? qobject_cast<QSlider*>(wnd->Impl()->widget()) : nullptr;
+}
+
+UINT CodeOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return TB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return TB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return TB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return TB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return TB_TOP;
+    case QAbstractSlider::SliderToMaximum: return TB_BOTTOM;
+    default: return TB_THUMBTRACK;
+    }
+}
+}  // namespace
+
+CSliderCtrl::CSliderCtrl() = default;
+CSliderCtrl::~CSliderCtrl() = default;
+
+BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    if (!parent || !parent->GetSafeHwnd() || GetSafeHwnd()) return FALSE;
+    m_nID = id;
+    auto* slider = new QSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal,
+                               platform::WidgetFromHandle(parent->GetSafeHwnd()));
+    slider->setTickPosition((style & TBS_NOTICKS) ? QSlider::NoTicks
+                            : (style & TBS_BOTH)  ? QSlider::TicksBothSides
+                                                  : QSlider::TicksBelow);
+    slider->setRange(0, 100);
+    slider->setPageStep(10);
+    slider->setFocusPolicy(Qt::NoFocus);
+    slider->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    auto* impl = new platform::WndImpl(this, slider);
+    impl->style = style | WS_CHILD_STYLE;
+    AttachImpl(impl);
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, [this](int action) { m_nLastCode = CodeOf(action); });
+    QObject::connect(slider, &QAbstractSlider::valueChanged, [this, slider](int) {
+        Scrolled(slider->isSliderDown() ? TB_THUMBTRACK : m_nLastCode);
+        m_nLastCode = TB_THUMBTRACK;
+    });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, [this] {
+        Scrolled(TB_THUMBPOSITION);
+        Scrolled(TB_ENDTRACK);
+    });
+    slider->setVisible((style & WS_VISIBLE) != 0);
+    return TRUE;
+}
+
+void CSliderCtrl::Scrolled(UINT code) {
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    const WPARAM wParam = static_cast<WPARAM>(MAKELPARAM(static_cast<int>(code), GetPos()));
+    parent->SendMessage(WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(static_cast<CWnd*>(this)));
+}
+
+void CSliderCtrl::TrackTo(int pos) {
+    if (QSlider* s = SliderOf(this)) {
+        m_nLastCode = TB_THUMBTRACK;
+        s->setValue(pos);
+        Scrolled(TB_ENDTRACK);
+    }
+}
+
+int CSliderCtrl::GetPos() const {
+    QSlider* s = SliderOf(this);
+    return s ? s->value() : 0;
+}
+
+void CSliderCtrl::SetPos(int pos) {
+    if (QSlider* s = SliderOf(this)) {
+        const QSignalBlocker quiet(s);
+        s->setValue(pos);
+    }
+}
+
+void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
+    if (QSlider* s = SliderOf(this)) {
+        const QSignalBlocker quiet(s);
+        s->setRange(minimum, maximum);
+        if (redraw) s->update();
+    }
+}
+
+void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
+    QSlider* s = SliderOf(this);
+    minimum = s ? s->minimum() : 0;
+    maximum = s ? s->maximum() : 0;
+}
+
+void CSliderCtrl::SetSelection(int minimum, int maximum) {
+    // Kept for readers; drawn only with TBS_ENABLESELRANGE, which the
+    // player's slider does not have.
+    m_nSelMin = minimum;
+    m_nSelMax = maximum;
+}
+
+void CSliderCtrl::GetSelection(int& minimum, int& maximum) const {
+    minimum = m_nSelMin;
+    maximum = m_nSelMax;
+}
+
+LRESULT CSliderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case TBM_GETPOS: return GetPos();
+    case TBM_SETPOS:
+        SetPos(static_cast<int>(lParam));
+        if (wParam) Invalidate(FALSE);
+        return 0;
+    default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
