@@ -15,6 +15,9 @@
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_OPEN_URL, OnOpenUrl)
+    ON_COMMAND(ID_OPEN_VCD, OnOpenVcd)
 END_MESSAGE_MAP()
 
 CTavrinApp::CTavrinApp() : CWinApp("Pomrel Player XP") {

@@ -36,6 +36,8 @@ public:
     // dialog's order (the first slot always exists).
     std::vector<std::string> m_selection;
     int m_nSelectionCount = 1;
+    // The open dialogs' initial file name (a Video CD's first track).
+    std::string m_szFileBuffer;
 
     BOOL InitInstance() override;
     int Run() override;
@@ -50,6 +52,13 @@ public:
     // Control file.
     BOOL ReadControlFile();
     void StartWithControlFile();
+
+    // Open commands.
+    BOOL ShowMediaOpenDialog();
+    int CollectSelection();
+    void OnFileOpen();
+    void OnOpenUrl();
+    void OnOpenVcd();
 
     // Services for the other parts.
     std::string GetExeDirectory() const;

@@ -35,6 +35,8 @@ BEGIN_MESSAGE_MAP(CTavrinDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_TOGGLE_LOOP, OnUpdateToggleLoop)
     ON_COMMAND(ID_TOGGLE_WINDOWLESS, OnToggleWindowless)
     ON_COMMAND(ID_FILE_CLOSE_FULLSCREEN, OnEscape)
+    ON_COMMAND(ID_OPEN_FILES, OnOpenFiles)
+    ON_COMMAND(ID_PLAY_VCD, OnPlayVcd)
 END_MESSAGE_MAP()
 
 void CTavrinDoc::OnUpdatePlay(CCmdUI* ui) {

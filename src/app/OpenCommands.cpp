@@ -1,0 +1,127 @@
+// The application's open commands: the shared open dialog, Ctrl+O, an
+// address, and one Video CD track. Each stops the medium for good first
+// (the play count cleared, so the stop does not walk on to the next entry),
+// except the address, which leaves the play cursor as it was.
+#include "app/TavrinApp.h"
+
+#include "app/UrlDialog.h"
+#include "app/VcdDrives.h"
+#include "platform/afx/FileDialog.h"
+#include "platform/afx/MessageBox.h"
+#include "playback/TavrinDoc.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr std::size_t kFileBufferSize = 8192;
+constexpr std::size_t kVcdBufferSize = 4096;
+constexpr std::size_t kMaxSelection = 1024;
+
+constexpr const char* kFileFilter2000 =
+    "Pomrel Files (*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.mov;*.div;*.wav;*.au;*.aif;*.rmi;*.wma;*.jpg;*.gif;*.bmp;*.mid)|"
+    "*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.mov;*.div;*.wav;*.au;*.aif;*.rmi;*.wma;*.jpg;*.gif;*.bmp;*.mid|"
+    "Audio Files (*.wav;*.wma;*.au;*.snd;*.aif;*.aiff;*.rmi;*.mid)|*.wav;*.wma;*.au;*.snd;*.aif;*.aiff;*.rmi;*.mid|"
+    "All Files (*.*)|*.*||";
+constexpr const char* kFileFilterEarlier =
+    "Pomrel Files (*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.mov;*.div;*.wav;*.au;*.aif;*.rmi;*.mid)|"
+    "*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.mov;*.div;*.wav;*.au;*.aif;*.rmi;*.mid|"
+    "Audio Files (*.wav;*.wma;*.au;*.snd;*.aif;*.aiff;*.rmi;*.mid)|*.wav;*.wma;*.au;*.snd;*.aif;*.aiff;*.rmi;*.mid|"
+    "All Files (*.*)|*.*||";
+constexpr const char* kMediaFilter2000 =
+    "Pomrel Files (*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.divx;*.mid;*.wav;*.wma;*.au;*.aif;*.jpg;*.gif;*.bmp;*.mov)|"
+    "*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.divx;*.mid;*.wav;*.wma;*.au;*.aif;*.jpg;*.gif;*.bmp;*.mov|"
+    "All Files (*.*)|*.*||";
+constexpr const char* kMediaFilterEarlier =
+    "Pomrel Files (*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.divx;*.mid;*.wav;*.wma;*.au;*.aif;*.mov)|"
+    "*.mpg;*.dat;*.wmv;*.mp3;*.avi;*.divx;*.mid;*.wav;*.wma;*.au;*.aif;*.mov|"
+    "All Files (*.*)|*.*||";
+constexpr const char* kVcdFilter = "Video CD Files (*.dat)|*.dat|All Files (*.*)|*.*||";
+
+constexpr DWORD kOpenFlags =
+    OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+
+BOOL IsWindows2000OrLater() { return CTavrinApp::IsOSVersionAtLeast(99, 0, 5, 0, 0); }
+
+void StopForGood(CTavrinApp* app) {
+    app->m_nPlayCount = 0;
+    if (app->m_pDoc) app->m_pDoc->OnStop();
+}
+
+CFileDialog& SharedDialog(CTavrinApp* app) {
+    if (!app->m_pFileDialog) app->m_pFileDialog = new CFileDialog(TRUE, "*.*", nullptr, kOpenFlags);
+    return *app->m_pFileDialog;
+}
+
+}  // namespace
+
+BOOL CTavrinApp::ShowMediaOpenDialog() {
+    const char* filter = IsWindows2000OrLater() ? kMediaFilter2000 : kMediaFilterEarlier;
+    StopForGood(this);
+    CFileDialog& dialog = SharedDialog(this);
+    dialog.m_ofn.Flags = kOpenFlags;
+    dialog.m_ofn.lpstrFilter = filter;
+    dialog.m_ofn.lpstrTitle.clear();
+    dialog.m_ofn.lpstrInitialDir.clear();
+    dialog.m_ofn.nMaxFile = kFileBufferSize;
+    return dialog.DoModal() == IDOK;
+}
+
+int CTavrinApp::CollectSelection() {
+    const std::vector<std::string>& chosen = SharedDialog(this).GetSelection();
+    const std::size_t count = std::min(chosen.size(), kMaxSelection);
+    m_selection.assign(chosen.begin(), chosen.begin() + static_cast<long>(count));
+    if (count > 1) std::swap(m_selection.front(), m_selection.back());
+    m_nSelectionCount = static_cast<int>(count);
+    if (m_selection.empty()) m_selection.resize(1);
+    return static_cast<int>(count);
+}
+
+void CTavrinApp::OnFileOpen() {
+    const char* filter = IsWindows2000OrLater() ? kFileFilter2000 : kFileFilterEarlier;
+    StopForGood(this);
+    CFileDialog& dialog = SharedDialog(this);
+    dialog.m_ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    dialog.m_ofn.lpstrFilter = filter;
+    dialog.m_ofn.lpstrTitle.clear();
+    dialog.m_ofn.nMaxFile = kFileBufferSize;
+    if (dialog.DoModal() != IDOK) return;
+    // The file the user chose is the one that opens (the first of several);
+    // going through OpenDocumentFile also puts it on the recent-file list.
+    const std::string chosen = dialog.GetPathName();
+    m_nPlayIndex = 0;
+    if (!chosen.empty()) OpenDocumentFile(chosen.c_str());
+}
+
+void CTavrinApp::OnOpenUrl() {
+    CUrlDialog dialog;
+    if (dialog.DoModal() != IDOK) return;
+    if (m_pDoc) m_pDoc->OnOpenDocument(dialog.m_strUrl.c_str());
+}
+
+void CTavrinApp::OnOpenVcd() {
+    if (!m_pDoc) return;
+    StopForGood(this);
+    VcdScan scan;
+    if (!ScanForVcd(scan)) {
+        AfxMessageBox("Error: Can't find VCD disk!", MB_OK);
+        return;
+    }
+    m_szFileBuffer = scan.first.cFileName;
+    FindClose(scan.search);
+
+    CFileDialog& dialog = SharedDialog(this);
+    dialog.m_ofn.Flags = kOpenFlags | OFN_OVERWRITEPROMPT;
+    dialog.m_ofn.lpstrTitle = "Open VCD";
+    dialog.m_ofn.lpstrFilter = kVcdFilter;
+    dialog.m_ofn.lpstrInitialDir = VcdTrackFolder(scan.letter);
+    dialog.m_ofn.nMaxFile = kVcdBufferSize;
+    if (dialog.DoModal() != IDOK) return;
+    if (CollectSelection() < 1) return;
+    if (m_pMainWnd) m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    // With several tracks chosen this is the last of the dialog's list (the
+    // collection exchanges first and last); the others are not played.
+    if (OpenDocumentFile(m_selection.front().c_str()) && m_pDoc) m_pDoc->OnPlay();
+}

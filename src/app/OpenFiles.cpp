@@ -1,0 +1,48 @@
+// "Open File": the chosen files become the title "Default Files", played as
+// a group from its first entry.
+#include "playback/TavrinDoc.h"
+
+#include "app/TavrinApp.h"
+#include "effects/TavrinView.h"
+#include "platform/afx/FileDialog.h"
+#include "platform/sys/Files.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+constexpr const char* kDefaultFiles = "Default Files";
+constexpr std::size_t kMaxSelection = 1024;
+}  // namespace
+
+void CTavrinDoc::OnOpenFiles() {
+    CTavrinApp* app = TavrinApp();
+    m_pDiction = &app->m_diction;
+    if (!app->ShowMediaOpenDialog()) return;
+
+    const std::vector<std::string>& listed = app->m_pFileDialog->GetSelection();
+    std::vector<std::string> files(listed.begin(), listed.begin() + static_cast<long>(std::min(listed.size(), kMaxSelection)));
+    // The dialogs list the focused file first (newer systems) or last
+    // (older ones); this puts the selection back in the user's order.
+    if (!files.empty()) {
+        if (CTavrinApp::IsOSVersionAtLeast(99, 0, 5, 0, 0)) {
+            std::rotate(files.begin(), files.begin() + 1, files.end());
+        } else {
+            std::swap(files.front(), files.back());
+        }
+    }
+
+    m_pDiction->RemoveTitle(kDefaultFiles);
+    m_pDiction->AddTitle(kDefaultFiles, CPlayGroup());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const SplitPath parts = SplitPathName(files[i]);
+        CPlayItem item(files[i], static_cast<LONG>(i));
+        m_pDiction->AddItem(kDefaultFiles, parts.name + parts.extension, item);
+    }
+    app->m_strPlayTitle = kDefaultFiles;
+    app->m_nPlayIndex = 0;
+    if (app->m_pView) app->m_pView->Invalidate(TRUE);
+
+    OpenNextPlayItem();
+    OnPlay();
+}
