@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace dx {
 
@@ -67,23 +68,140 @@ protected:
         const LONG maxR = static_cast<LONG>(std::hypot(f.width, f.height)) + 2;
         m_disp.resize(maxR);
         for (LONG r = 0; r < maxR; ++r) m_disp[r] = static_cast<float>(amp * std::sin(6.283185307 * (r / wl - phase)));
+        // Growth factors of the right half, one row per mirror pair of rows,
+        // filled by the first of the pair that is rendered.
+        try {
+            m_grow.resize(static_cast<std::size_t>(f.width - f.width / 2) * ((f.height + 1) / 2));
+            m_growDone.assign((f.height + 1) / 2, 0);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
         return S_OK;
     }
+    // A column and its mirror about the centre (x and width - 1 - x) have
+    // exactly opposite offsets dx, and a row and its mirror (y and
+    // height - 1 - y) exactly opposite dy: all four share the distance and the
+    // growth factor, which are worked out once per mirror pair of rows for the
+    // right half only. The row then takes two passes, the first four pixels at
+    // a time; every float step is the one a single pixel would take, so the
+    // samples are the same.
     void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         const float cx = f.width * 0.5f, cy = f.height * 0.5f;
         const float dy = static_cast<float>(y) + 0.5f - cy;
-        for (LONG x = x0; x < x1; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - cx;
-            const float r = FastSqrt(dx * dx + dy * dy);
-            const float k = r > 0.5f ? m_disp[static_cast<LONG>(r)] / r : 0.0f;
-            const LONG sx = std::clamp<LONG>(static_cast<LONG>(FastFloor(cx + dx * (1 + k))), 0, f.width - 1);
-            const LONG sy = std::clamp<LONG>(static_cast<LONG>(FastFloor(cy + dy * (1 + k))), 0, f.height - 1);
-            dst[x - x0] = f.A(sy)[sx];
+        const LONG mid = f.width / 2;  // columns from mid on stand for their mirrors
+        const LONG pair = std::min(y, f.height - 1 - y);
+        float* grow = m_grow.data() + static_cast<std::size_t>(pair) * (f.width - mid);  // column mid first
+        if (!m_growDone[pair]) {
+            Growth(mid, f.width, cx, dy, grow);
+            m_growDone[pair] = 1;
         }
+        const LONG leftEnd = std::min(x1, mid), rightBegin = std::max(x0, mid);
+        m_offset.resize(x1 - x0);
+        if (x0 < leftEnd) Samples(f, x0, leftEnd, grow + (f.width - 1 - x0 - mid), true, cx, cy, dy, m_offset.data());
+        if (rightBegin < x1)
+            Samples(f, rightBegin, x1, grow + (rightBegin - mid), false, cx, cy, dy, m_offset.data() + (rightBegin - x0));
+        const std::uint32_t* a = f.a;
+        const std::int32_t* offset = m_offset.data();
+        const long n = x1 - x0;
+        long i = 0;
+        // Four fetches ahead of their stores, so no fetch waits behind a store
+        // that might (by its low address bits) be to the same place.
+        for (; i + 4 <= n; i += 4) {
+            const std::uint32_t p0 = a[offset[i]], p1 = a[offset[i + 1]], p2 = a[offset[i + 2]], p3 = a[offset[i + 3]];
+            dst[i] = p0;
+            dst[i + 1] = p1;
+            dst[i + 2] = p2;
+            dst[i + 3] = p3;
+        }
+        for (; i < n; ++i) dst[i] = a[offset[i]];
     }
 
 private:
+    // grow[x - lo] = 1 + displacement / distance for columns [lo, hi) of the row.
+    void Growth(LONG lo, LONG hi, float cx, float dy, float* grow) {
+        const long n = std::max<long>(0, hi - lo);
+        m_r.resize(n);
+        m_index.resize(n);
+        float* rs = m_r.data();
+        std::int32_t* index = m_index.data();
+        long i = 0;
+#if defined(__SSE2__)
+        const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), cxv = _mm_set1_ps(cx),
+                     dy2 = _mm_set1_ps(dy * dy);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(lo + i)), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(xs), half), cxv);
+            const __m128 r = FastSqrt4(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
+            _mm_storeu_ps(rs + i, r);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i),
+                             _mm_and_si128(_mm_cvttps_epi32(r), _mm_castps_si128(_mm_cmpgt_ps(r, half))));
+        }
+#endif
+        for (; i < n; ++i) {
+            const float dx = static_cast<float>(lo + i) + 0.5f - cx;
+            const float r = FastSqrt(dx * dx + dy * dy);
+            rs[i] = r;
+            index[i] = r > 0.5f ? static_cast<std::int32_t>(r) : 0;
+        }
+        const float* disp = m_disp.data();
+        for (i = 0; i < n; ++i) grow[i] = disp[index[i]];
+        i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            const __m128 r = _mm_loadu_ps(rs + i);
+            // Where r <= 0.5 the quotient is dropped, so its value never matters.
+            const __m128 k = _mm_and_ps(_mm_div_ps(_mm_loadu_ps(grow + i), r), _mm_cmpgt_ps(r, half));
+            _mm_storeu_ps(grow + i, _mm_add_ps(one, k));
+        }
+#endif
+        for (; i < n; ++i) grow[i] = 1 + (rs[i] > 0.5f ? grow[i] / rs[i] : 0.0f);
+    }
+
+    // Source offsets of columns [from, to): clamp(floor(c + d * growth)) per
+    // axis. With reversed, growth runs backwards from grow (the mirror columns).
+    static void Samples(const Frame& f, LONG from, LONG to, const float* grow, bool reversed, float cx, float cy,
+                        float dy, std::int32_t* out) {
+        // Floors are whole numbers, so clamping them as floats equals clamping the integers.
+        const float right = static_cast<float>(f.width - 1), bottom = static_cast<float>(f.height - 1);
+        const long n = to - from;
+        const long step = reversed ? -1 : 1;
+        long i = 0;
+#if defined(__SSE2__)
+        const __m128 half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(), cxv = _mm_set1_ps(cx), cyv = _mm_set1_ps(cy),
+                     dyv = _mm_set1_ps(dy), rightv = _mm_set1_ps(right), bottomv = _mm_set1_ps(bottom);
+        const __m128i stride = _mm_set1_epi32(static_cast<int>(f.width));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(from + i)), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(xs), half), cxv);
+            const __m128 g = reversed ? _mm_shuffle_ps(_mm_loadu_ps(grow - i - 3), _mm_loadu_ps(grow - i - 3),
+                                                       _MM_SHUFFLE(0, 1, 2, 3))
+                                      : _mm_loadu_ps(grow + i);
+            const __m128 fx = FastFloor4(_mm_add_ps(cxv, _mm_mul_ps(dx, g)));
+            const __m128 fy = FastFloor4(_mm_add_ps(cyv, _mm_mul_ps(dyv, g)));
+            const __m128i sx = _mm_cvttps_epi32(_mm_min_ps(rightv, _mm_max_ps(zero, fx)));
+            const __m128i sy = _mm_cvttps_epi32(_mm_min_ps(bottomv, _mm_max_ps(zero, fy)));
+            // sy * width in 32-bit lanes: even and odd lanes through the 32 x 32 -> 64 multiply.
+            const __m128i even = _mm_mul_epu32(sy, stride);
+            const __m128i odd = _mm_mul_epu32(_mm_srli_si128(sy, 4), stride);
+            const __m128i rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(rows, sx));
+        }
+#endif
+        for (; i < n; ++i) {
+            const float dx = static_cast<float>(from + i) + 0.5f - cx;
+            const float g = grow[i * step];
+            const LONG sx = static_cast<LONG>(std::min(right, std::max(0.0f, FastFloor(cx + dx * g))));
+            const LONG sy = static_cast<LONG>(std::min(bottom, std::max(0.0f, FastFloor(cy + dy * g))));
+            out[i] = static_cast<std::int32_t>(sy * f.width + sx);
+        }
+    }
+
     std::vector<float> m_disp;
+    std::vector<float> m_grow;  // per mirror pair of rows, the right half's growth factors
+    std::vector<char> m_growDone;
+    std::vector<float> m_r;  // one row's distances
+    std::vector<std::int32_t> m_index, m_offset;
 };
 
 class Mirror final : public FilterBase {

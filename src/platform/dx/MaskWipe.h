@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dx {
 
 struct ShapeContext {
@@ -73,6 +77,26 @@ inline float FastSqrt(float x) {
     y = y * (1.5f - half * y * y);
     return x * y;
 }
+
+#if defined(__SSE2__)
+// FastSqrt of four floats, step for step the same operations, so each lane
+// equals the scalar result exactly.
+inline __m128 FastSqrt4(__m128 x) {
+    const __m128 half = _mm_mul_ps(_mm_set1_ps(0.5f), x);
+    const __m128 three = _mm_set1_ps(1.5f);
+    __m128 y = _mm_castsi128_ps(
+        _mm_sub_epi32(_mm_set1_epi32(0x5F3759DF), _mm_srai_epi32(_mm_castps_si128(x), 1)));
+    y = _mm_mul_ps(y, _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    y = _mm_mul_ps(y, _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(half, y), y)));
+    return _mm_mul_ps(x, y);
+}
+
+// FastFloor of four floats (well inside the int range).
+inline __m128 FastFloor4(__m128 t) {
+    const __m128 i = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
+    return _mm_sub_ps(i, _mm_and_ps(_mm_cmpgt_ps(i, t), _mm_set1_ps(1.0f)));
+}
+#endif
 
 // atan2(y, x) as a fraction of a turn in [0, 1), counter-clockwise from +x;
 // polynomial, error below 1e-5 turns.
