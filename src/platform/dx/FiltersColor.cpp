@@ -174,7 +174,63 @@ protected:
         const float tol = static_cast<float>(Prop(1)) * 441.7f;  // of the largest RGB distance
         const float soft = static_cast<float>(Prop(2)) * 441.7f + 1e-3f;
         const std::uint32_t* a = f.A(y) + x0;
-        for (LONG i = 0; i < x1 - x0; ++i) {
+        const long n = x1 - x0;
+        long i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time with the same float steps as one pixel: the
+        // squared distance is a whole number below 2^24, so it is exact in
+        // floats however it is summed.
+        const __m128i mask = _mm_set1_epi32(255), opaque = _mm_set1_epi32(255);
+        const __m128i keyR = _mm_set1_epi32(kr), keyG = _mm_set1_epi32(kg), keyB = _mm_set1_epi32(kb);
+        const __m128 tolv = _mm_set1_ps(tol), softv = _mm_set1_ps(soft), zero = _mm_setzero_ps(),
+                     one = _mm_set1_ps(1.0f), full = _mm_set1_ps(256.0f), half = _mm_set1_ps(0.5f);
+        // Squared distances at which the weight is surely 256 (the pixel is
+        // kept as it is) or surely 0 (it goes): a whole pixel of distance
+        // beyond the ramp, far more than FastSqrt's error (1e-5 of at most
+        // 442) and the float rounding, so both agree with the full steps.
+        const float far = tol + soft + 1.0f, near = tol - 1.0f;
+        const __m128 farv = _mm_set1_ps(far * far), nearv = _mm_set1_ps(near > 0.0f ? near * near : -1.0f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i al = _mm_srli_epi32(px, 24);
+            __m128i r = _mm_and_si128(_mm_srli_epi32(px, 16), mask), g = _mm_and_si128(_mm_srli_epi32(px, 8), mask),
+                    b = _mm_and_si128(px, mask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(al, opaque)) != 0xFFFF) {
+                // Straight colour: min(255, (v * 255 + a / 2) / a), and 0 where a
+                // is 0. Numerators stay below 2^16 and a below 256, so the float
+                // quotient truncates to the integer quotient exactly.
+                const __m128 af = _mm_cvtepi32_ps(al);
+                const __m128i bias = _mm_srli_epi32(al, 1);
+                const __m128i live = _mm_xor_si128(_mm_cmpeq_epi32(al, _mm_setzero_si128()), _mm_set1_epi32(-1));
+                auto straight = [&](__m128i v) {
+                    const __m128i num = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(v, 8), v), bias);
+                    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), af));
+                    const __m128i over = _mm_cmpgt_epi32(q, mask);
+                    return _mm_and_si128(_mm_or_si128(_mm_and_si128(over, mask), _mm_andnot_si128(over, q)), live);
+                };
+                r = straight(r);
+                g = straight(g);
+                b = straight(b);
+            }
+            const __m128 dr = _mm_cvtepi32_ps(_mm_sub_epi32(r, keyR)), dg = _mm_cvtepi32_ps(_mm_sub_epi32(g, keyG)),
+                         db = _mm_cvtepi32_ps(_mm_sub_epi32(b, keyB));
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dr, dr), _mm_mul_ps(dg, dg)), _mm_mul_ps(db, db));
+            if (_mm_movemask_ps(_mm_cmpge_ps(d2, farv)) == 15) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), px);
+                continue;
+            }
+            if (_mm_movemask_ps(_mm_cmple_ps(d2, nearv)) == 15) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_setzero_si128());
+                continue;
+            }
+            const __m128 d = FastSqrt4(d2);
+            const __m128 keep = _mm_min_ps(one, _mm_max_ps(zero, _mm_div_ps(_mm_sub_ps(d, tolv), softv)));
+            // Weight(): keep * 256 + 0.5 lies in [0.5, 256.5]; capped at 256, then truncated.
+            const __m128i w = _mm_cvttps_epi32(_mm_min_ps(full, _mm_add_ps(_mm_mul_ps(keep, full), half)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Scale4(px, w));
+        }
+#endif
+        for (; i < n; ++i) {
             const std::uint32_t s = (a[i] >> 24) == 255 ? a[i] : Unpremultiply(a[i]);
             const float dr = static_cast<float>(ChR(s) - kr), dg = static_cast<float>(ChG(s) - kg),
                         db = static_cast<float>(ChB(s) - kb);

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dx {
 
 // a * (256 - w) + b * w, w in 0..256; exact at both ends.
@@ -73,5 +77,28 @@ inline std::uint32_t Weight(float p) {
     const float w = p * 256.0f + 0.5f;
     return w <= 0 ? 0u : w >= 256 ? 256u : static_cast<std::uint32_t>(w);
 }
+
+#if defined(__SSE2__)
+// Four per-pixel 32-bit values (each below 2^15) spread over the 16-bit lanes
+// of the pixels they belong to, as the channels of pixels 0-1 (lo) and 2-3
+// (hi) lie once widened to 16 bits.
+inline void SpreadPerPixel(__m128i v, __m128i& lo, __m128i& hi) {
+    const __m128i v16 = _mm_packs_epi32(v, v);             // v0 v1 v2 v3 v0 v1 v2 v3
+    const __m128i pairs = _mm_unpacklo_epi16(v16, v16);  // v0 v0 v1 v1 v2 v2 v3 v3
+    lo = _mm_unpacklo_epi32(pairs, pairs);               // v0 x4, v1 x4
+    hi = _mm_unpackhi_epi32(pairs, pairs);               // v2 x4, v3 x4
+}
+
+// Scale() of four pixels, each by its own weight (0..256) in w: every
+// channel c becomes c * w >> 8, which fits 16 bits.
+inline __m128i Scale4(__m128i px, __m128i w) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wLo, wHi;
+    SpreadPerPixel(w, wLo, wHi);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wLo), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wHi), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
 
 }  // namespace dx
