@@ -324,7 +324,38 @@ protected:
                   cb = ChB(colour) + (ChB(colour) >> 7);
         const float dy = static_cast<float>(y) + 0.5f - ly;
         const std::uint32_t* a = f.A(y) + x0;
-        for (LONG i = 0; i < x1 - x0; ++i) {
+        const long n = x1 - x0;
+        long i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: the gain with the same float steps as one
+        // pixel, then each channel as (channel * colour) * gain >> 16 in
+        // 16-bit lanes (channel * colour is at most 255 * 256), clamped to alpha.
+        const __m128 lxv = _mm_set1_ps(lx), dy2 = _mm_set1_ps(dy * dy), invv = _mm_set1_ps(inv),
+                     one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), amb = _mm_set1_ps(ambient),
+                     rest = _mm_set1_ps(1.0f - ambient), scale = _mm_set1_ps(256.0f), half = _mm_set1_ps(0.5f);
+        const __m128i colourv = _mm_setr_epi16(static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), 0,
+                                               static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), 0);
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i zi = _mm_setzero_si128();
+        auto light = [&](__m128i p16, __m128i gain) {
+            const __m128i lit = _mm_mulhi_epu16(_mm_mullo_epi16(p16, colourv), gain);
+            const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_or_si128(_mm_min_epi16(lit, al), _mm_and_si128(p16, alphaLanes));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(x0 + i)), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(xs), half), lxv);
+            const __m128 t = _mm_sub_ps(one, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2), invv));
+            const __m128 t2 = _mm_andnot_ps(_mm_cmplt_ps(t, zero), _mm_mul_ps(t, t));
+            const __m128i gain = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(amb, _mm_mul_ps(rest, t2)), scale));
+            __m128i gLo, gHi;
+            SpreadPerPixel(gain, gLo, gHi);
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(light(_mm_unpacklo_epi8(px, zi), gLo), light(_mm_unpackhi_epi8(px, zi), gHi)));
+        }
+#endif
+        for (; i < n; ++i) {
             const float dx = static_cast<float>(x0 + i) + 0.5f - lx;
             float t = 1.0f - (dx * dx + dy * dy) * inv;
             t = t < 0 ? 0 : t * t;
