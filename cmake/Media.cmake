@@ -12,3 +12,6 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/media)
   add_custom_target(effect_media ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/media ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media)
 endif()
+
+# Help (F1) without an address set opens the README beside the program.
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md COPYONLY)

@@ -45,7 +45,9 @@ TEST_P(TransportTable, CommandMovesStateAndCallsGraph) {
     const size_t mark = doc->m_pGraph ? Graph()->log.size() : 0;
     Command(c.command);
     EXPECT_EQ(doc->m_nState, c.expected);
-    if (doc->m_pGraph) EXPECT_EQ(LogSince(mark), c.calls);
+    if (doc->m_pGraph) {
+        EXPECT_EQ(LogSince(mark), c.calls);
+    }
     EXPECT_TRUE(m_messages.empty());
 }
 

@@ -109,7 +109,7 @@ public:                                                                 \
         return GetThisCommandMap();                                     \
     }                                                                   \
     const AfxCommandMap* theClass::GetThisCommandMap() {                \
-        using ThisClass = theClass;                                     \
+        using ThisClass [[maybe_unused]] = theClass;                    \
         using TheBaseClass = baseClass;                                 \
         static const AfxCommandEntry entries[] = {
 
