@@ -32,15 +32,57 @@ public:
 
 protected:
     virtual void BuildCurve(Curve& curve) = 0;
-    HRESULT BeginFrame(const Frame&) override {
+    HRESULT BeginFrame(const Frame& f) override {
         BuildCurve(m_curve);
+        // Mix() works channel by channel, so for an opaque pixel the mix of
+        // the input with its curve is one more curve: v * (256 - w) + curve(v)
+        // * w, over 256 (and alpha stays 255).
+        m_weight = f.progress < 1.0f ? Weight(f.progress) : 256;
+        for (int v = 0; v < 256; ++v)
+            m_mixed[v] = static_cast<std::uint8_t>((v * (256 - m_weight) + m_curve[v] * m_weight) >> 8);
         return S_OK;
     }
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         const std::uint32_t* a = f.A(y) + x0;
         for (LONG i = 0; i < x1 - x0; ++i) dst[i] = ApplyCurve(a[i], m_curve);
     }
+    // The effect and the mix by progress in one pass: the same values as
+    // FilterBase's EffectRow followed by MixRowFast.
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const long n = x1 - x0;
+        const std::uint32_t* a = f.A(y) + x0;
+        if (f.progress <= 0.0f) {
+            std::memcpy(dst, a, n * 4);
+            return;
+        }
+        const std::uint8_t* m = m_mixed.data();
+        auto opaque = [m](std::uint32_t c) {
+            return 0xFF000000u | (static_cast<std::uint32_t>(m[(c >> 16) & 255]) << 16) |
+                   (static_cast<std::uint32_t>(m[(c >> 8) & 255]) << 8) | m[c & 255];
+        };
+        auto any = [&](std::uint32_t c) { return c >= 0xFF000000u ? opaque(c) : Mix(c, ApplyCurve(c, m_curve), m_weight); };
+        long i = 0;
+        // Four at a time: one opacity test per group, and twelve independent
+        // look-ups in flight.
+        for (; i + 4 <= n; i += 4) {
+            const std::uint32_t c0 = a[i], c1 = a[i + 1], c2 = a[i + 2], c3 = a[i + 3];
+            if ((c0 & c1 & c2 & c3) >= 0xFF000000u) {
+                dst[i] = opaque(c0);
+                dst[i + 1] = opaque(c1);
+                dst[i + 2] = opaque(c2);
+                dst[i + 3] = opaque(c3);
+            } else {
+                dst[i] = any(c0);
+                dst[i + 1] = any(c1);
+                dst[i + 2] = any(c2);
+                dst[i + 3] = any(c3);
+            }
+        }
+        for (; i < n; ++i) dst[i] = any(a[i]);
+    }
     Curve m_curve{};
+    Curve m_mixed{};
+    std::uint32_t m_weight = 256;
 };
 
 class Invert final : public CurveFilter {
