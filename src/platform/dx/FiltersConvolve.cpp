@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dx {
 
 namespace {
@@ -72,7 +76,24 @@ protected:
         m_light.resize(count);
         m_halo.resize(count);
         const std::uint32_t colour = ColorProp(0);
-        for (std::size_t i = 0; i < count; ++i) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Luma of four pixels by pairwise multiply-adds of the widened
+        // channels, then the colour scaled by each.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weights = _mm_setr_epi16(29, 150, 77, 0, 29, 150, 77, 0);
+        const __m128i colourv = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(colour)), 0);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.a + i));
+            const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(px, zero), weights);  // b + g, r: pixels 0, 1
+            const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(px, zero), weights);  // pixels 2, 3
+            const __m128i sums = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(2, 0, 2, 0))),
+                                               _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m128i l = _mm_srli_epi32(sums, 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_light.data() + i), Scale4(colourv, _mm_add_epi32(l, _mm_srli_epi32(l, 7))));
+        }
+#endif
+        for (; i < count; ++i) {
             const int l = Luma(f.a[i]);
             m_light[i] = Scale(colour, static_cast<std::uint32_t>(l + (l >> 7)));
         }
@@ -83,7 +104,33 @@ protected:
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* h = m_halo.data() + static_cast<std::size_t>(y) * f.width + x0;
-        for (LONG i = 0; i < x1 - x0; ++i) {
+        const long n = x1 - x0;
+        long i = 0;
+#if defined(__SSE2__)
+        // Two pixels per register in 16-bit lanes: halo * strength fits 16
+        // bits (255 * 256), and so do the sums before clamping.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i strength = _mm_set1_epi16(static_cast<short>(m_strength));
+        const __m128i cap = _mm_set1_epi16(255);
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto glow = [&](__m128i a16, __m128i h16) {
+            const __m128i add = _mm_srli_epi16(_mm_mullo_epi16(h16, strength), 6);
+            // Alpha: the larger of the picture's and the brightest capped halo channel.
+            __m128i al = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_min_epi16(add, cap)), _mm_and_si128(a16, alphaLanes));
+            al = _mm_max_epi16(al, _mm_shufflehi_epi16(_mm_shufflelo_epi16(al, _MM_SHUFFLE(1, 0, 3, 2)), _MM_SHUFFLE(1, 0, 3, 2)));
+            al = _mm_max_epi16(al, _mm_shufflehi_epi16(_mm_shufflelo_epi16(al, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
+            const __m128i sum = _mm_min_epi16(_mm_add_epi16(a16, add), al);
+            return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(al, alphaLanes));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i ph = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(glow(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ph, zero)),
+                                              glow(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ph, zero))));
+        }
+#endif
+        for (; i < n; ++i) {
             const std::uint32_t halo = h[i];
             int r = ChR(halo) * static_cast<int>(m_strength) >> 6, g = ChG(halo) * static_cast<int>(m_strength) >> 6,
                 b = ChB(halo) * static_cast<int>(m_strength) >> 6;
@@ -157,7 +204,32 @@ protected:
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* s = m_soft.data() + static_cast<std::size_t>(y) * f.width + x0;
         const int k = m_amount;
-        for (LONG i = 0; i < x1 - x0; ++i) {
+        const long n = x1 - x0;
+        long i = 0;
+#if defined(__SSE2__)
+        // Two pixels per register in 16-bit lanes. The difference times the
+        // amount needs up to 19 bits: its low and high halves give bits 8 to
+        // 23, which is the 32-bit product shifted right by 8 (rounding down).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i amount = _mm_set1_epi16(static_cast<short>(k));
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto sharpen = [&](__m128i a16, __m128i s16) {
+            const __m128i d = _mm_sub_epi16(a16, s16);
+            const __m128i lo = _mm_mullo_epi16(d, amount), hi = _mm_mulhi_epi16(d, amount);
+            const __m128i v = _mm_add_epi16(a16, _mm_or_si128(_mm_srli_epi16(lo, 8), _mm_slli_epi16(hi, 8)));
+            const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i c = _mm_min_epi16(_mm_max_epi16(v, zero), al);
+            return _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(a16, alphaLanes));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i ps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(sharpen(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ps, zero)),
+                                              sharpen(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ps, zero))));
+        }
+#endif
+        for (; i < n; ++i) {
             const int al = ChA(a[i]);
             dst[i] = PackClamped(al, ChR(a[i]) + ((ChR(a[i]) - ChR(s[i])) * k >> 8),
                                  ChG(a[i]) + ((ChG(a[i]) - ChG(s[i])) * k >> 8),
