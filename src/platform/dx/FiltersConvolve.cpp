@@ -122,9 +122,18 @@ protected:
             const __m128i sum = _mm_min_epi16(_mm_add_epi16(a16, add), al);
             return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(al, alphaLanes));
         };
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         for (; i + 4 <= n; i += 4) {
             const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
             const __m128i ph = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pa, opaque), opaque)) == 0xFFFF) {
+                // Opaque pixels keep alpha 255, so each channel is min(a + add,
+                // 255): the halo term saturated to a byte, added with saturation.
+                const __m128i add = _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(ph, zero), strength), 6),
+                                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(ph, zero), strength), 6));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(pa, add));
+                continue;
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                              _mm_packus_epi16(glow(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ph, zero)),
                                               glow(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ph, zero))));
