@@ -20,11 +20,11 @@ inline std::uint32_t Reciprocal(int size) { return (65536u + size - 1) / size; }
 
 // Vertical pass: one 16-bit running sum per byte of a row (four per pixel).
 // A window of up to 255 rows of 8-bit values fits 16 bits, and the add, the
-// subtract and the high-half multiply all vectorise over the row.
-void VerticalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int r) {
-    const long bytes = width * 4;
+// subtract and the high-half multiply all vectorise over the row. Rows are
+// `bytes` long, so the pass serves pixels and single-byte planes alike.
+void VerticalBytes(const std::uint8_t* src, std::uint8_t* dst, long bytes, long height, int r) {
     std::vector<std::uint16_t> sums(bytes, 0);
-    auto row = [&](long y) { return reinterpret_cast<const std::uint8_t*>(src + std::clamp(y, 0L, height - 1) * width); };
+    auto row = [&](long y) { return src + std::clamp(y, 0L, height - 1) * bytes; };
     for (long k = -r; k <= r; ++k) {
         const std::uint8_t* in = row(k);
         for (long i = 0; i < bytes; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
@@ -32,7 +32,7 @@ void VerticalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long
     const std::uint32_t recip = Reciprocal(2 * r + 1);
     std::uint16_t* s = sums.data();
     for (long y = 0; y < height; ++y) {
-        std::uint8_t* out = reinterpret_cast<std::uint8_t*>(dst + y * width);
+        std::uint8_t* out = dst + y * bytes;
         const std::uint8_t* in = row(y + r + 1);
         const std::uint8_t* gone = row(y - r);
         long i = 0;
@@ -59,6 +59,10 @@ void VerticalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long
             s[i] = static_cast<std::uint16_t>(s[i] + in[i] - gone[i]);
         }
     }
+}
+
+void VerticalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int r) {
+    VerticalBytes(reinterpret_cast<const std::uint8_t*>(src), reinterpret_cast<std::uint8_t*>(dst), width * 4, height, r);
 }
 
 // Horizontal pass: the window slides along a row, so each step depends on
@@ -183,6 +187,47 @@ void BoxBlur(const std::uint32_t* src, std::uint32_t* dst, long width, long heig
     tmp.resize(count);
     VerticalPass(src, tmp.data(), width, height, ry);
     HorizontalPass(tmp.data(), dst, width, height, rx);
+}
+
+void BoxBlurPlane(const std::uint8_t* src, std::uint8_t* dst, long width, long height, int rx, int ry,
+                  std::vector<std::uint32_t>& tmp) {
+    rx = std::clamp(rx, 0, 127);
+    ry = std::clamp(ry, 0, 127);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (rx == 0 && ry == 0) {
+        std::memcpy(dst, src, count);
+        return;
+    }
+    // Vertically the plane is just rows of bytes; horizontally four rows are
+    // packed into the four bytes of one sample, so the pixel pass blurs each
+    // row on its own lane.
+    const long quads = (height + 3) / 4;
+    const std::size_t packed = static_cast<std::size_t>(width) * quads;
+    tmp.resize(2 * packed + (count + 3) / 4);
+    std::uint8_t* vertical = reinterpret_cast<std::uint8_t*>(tmp.data() + 2 * packed);
+    const std::uint8_t* rows = src;
+    if (ry > 0) {
+        VerticalBytes(src, rx > 0 ? vertical : dst, width, height, ry);
+        if (rx == 0) return;
+        rows = vertical;
+    }
+    std::uint32_t* in = tmp.data();
+    std::uint32_t* out = in + packed;
+    for (long q = 0; q < quads; ++q) {
+        const std::uint8_t* r[4];
+        for (long k = 0; k < 4; ++k) r[k] = rows + std::min(4 * q + k, height - 1) * width;
+        std::uint32_t* p = in + q * width;
+        for (long x = 0; x < width; ++x)
+            p[x] = r[0][x] | (static_cast<std::uint32_t>(r[1][x]) << 8) | (static_cast<std::uint32_t>(r[2][x]) << 16) |
+                   (static_cast<std::uint32_t>(r[3][x]) << 24);
+    }
+    HorizontalPass(in, out, width, quads, rx);
+    for (long y = 0; y < height; ++y) {
+        const std::uint32_t* p = out + (y / 4) * width;
+        const int shift = 8 * static_cast<int>(y % 4);
+        std::uint8_t* d = dst + y * width;
+        for (long x = 0; x < width; ++x) d[x] = static_cast<std::uint8_t>(p[x] >> shift);
+    }
 }
 
 }  // namespace dx

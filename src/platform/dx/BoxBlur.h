@@ -13,4 +13,9 @@ namespace dx {
 void BoxBlur(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int rx, int ry,
              std::vector<std::uint32_t>& tmp);
 
+// The same blur of a plane of single bytes (width x height, packed rows):
+// equal to one channel of BoxBlur.
+void BoxBlurPlane(const std::uint8_t* src, std::uint8_t* dst, long width, long height, int rx, int ry,
+                  std::vector<std::uint32_t>& tmp);
+
 }  // namespace dx

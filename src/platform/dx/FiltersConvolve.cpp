@@ -168,33 +168,49 @@ protected:
     HRESULT BeginFrame(const Frame& f) override {
         const std::size_t count = static_cast<std::size_t>(f.width) * f.height;
         m_mask.resize(count);
-        m_shadow.resize(count);
-        for (std::size_t i = 0; i < count; ++i) m_mask[i] = f.a[i] & 0xFF000000u;
-        BoxBlur(m_mask.data(), m_shadow.data(), f.width, f.height, IntProp(3), IntProp(3), m_tmp);
-        m_colour = ColorProp(0);
-        m_opacity = Weight(static_cast<float>(Prop(4)));
+        std::uint32_t all = 0xFF000000u;
+        for (std::size_t i = 0; i < count; ++i) {
+            m_mask[i] = static_cast<std::uint8_t>(f.a[i] >> 24);
+            all &= f.a[i];
+        }
+        // An opaque picture hides its whole shadow: the blur is not needed.
+        m_opaque = all >= 0xFF000000u;
+        if (!m_opaque) {
+            // Only alpha is blurred: the other channels of the mask are zero.
+            m_shadow.resize(count);
+            BoxBlurPlane(m_mask.data(), m_shadow.data(), f.width, f.height, IntProp(3), IntProp(3), m_tmp);
+        }
+        // The shadow sample for every blurred alpha.
+        const std::uint32_t colour = ColorProp(0);
+        const std::uint32_t opacity = Weight(static_cast<float>(Prop(4)));
+        const std::uint32_t k = opacity + (opacity >> 7);  // 0..257, so that 255 * k >> 8 reaches 255
+        for (std::uint32_t c = 0; c < 256; ++c) m_tone[c] = Scale(colour, (c * k) >> 8);
         return S_OK;
     }
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        const long n = x1 - x0;
+        if (m_opaque) {
+            std::memcpy(dst, f.A(y) + x0, n * 4);  // over anything, an opaque sample is itself
+            return;
+        }
         const LONG sy = y - IntProp(2);
         const LONG dx = IntProp(1);
-        const long n = x1 - x0;
         // The shadow row first (transparent where the moved shadow has no
         // source), then the picture over it in one plain loop.
         m_row.assign(n, 0u);
         if (sy >= 0 && sy < f.height) {
             const LONG from = std::max(x0, dx), to = std::min(x1, f.width + dx);
-            const std::uint32_t* cover = m_shadow.data() + static_cast<std::size_t>(sy) * f.width;
-            const std::uint32_t k = m_opacity + (m_opacity >> 7);  // 0..257, so that 255 * k >> 8 reaches 255
-            for (LONG x = from; x < to; ++x) m_row[x - x0] = Scale(m_colour, ((cover[x - dx] >> 24) * k) >> 8);
+            const std::uint8_t* cover = m_shadow.data() + static_cast<std::size_t>(sy) * f.width;
+            for (LONG x = from; x < to; ++x) m_row[x - x0] = m_tone[cover[x - dx]];
         }
         OverRow(f.A(y) + x0, m_row.data(), dst, n);
     }
 
 private:
-    std::vector<std::uint32_t> m_mask, m_shadow, m_tmp, m_row;
-    std::uint32_t m_colour = 0xFF000000u;
-    std::uint32_t m_opacity = 128;
+    std::vector<std::uint8_t> m_mask, m_shadow;
+    std::vector<std::uint32_t> m_tmp, m_row;
+    std::uint32_t m_tone[256] = {};
+    bool m_opaque = false;
 };
 
 // Unsharp mask: the picture plus amount times its difference from a 1-pixel blur.
