@@ -285,7 +285,22 @@ protected:
         for (LONG y = 0; y < f.height; ++y) {
             std::int16_t* row = m_luma.data() + static_cast<std::size_t>(y) * stride;
             const std::uint32_t* in = f.A(y);
-            for (LONG x = 0; x < f.width; ++x) row[x + 1] = static_cast<std::int16_t>(Luma(in[x]));
+            LONG x = 0;
+#if defined(__SSE2__)
+            // Luma of four pixels by pairwise multiply-adds of the widened channels.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weights = _mm_setr_epi16(29, 150, 77, 0, 29, 150, 77, 0);
+            for (; x + 4 <= f.width; x += 4) {
+                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(px, zero), weights));
+                const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(px, zero), weights));
+                const __m128i l = _mm_srli_epi32(_mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                               _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)))),
+                                                 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x + 1), _mm_packs_epi32(l, l));
+            }
+#endif
+            for (; x < f.width; ++x) row[x + 1] = static_cast<std::int16_t>(Luma(in[x]));
             row[0] = row[1];
             row[f.width + 1] = row[f.width];
         }
@@ -301,6 +316,32 @@ protected:
         const std::uint32_t v = (l * al * 257 + 32896) >> 16;  // l * al / 255, rounded
         return (al << 24) | (v << 16) | (v << 8) | v;
     }
+
+#if defined(__SSE2__)
+    // (v * k) >> shift in 16-bit lanes for products of up to 24 bits: the
+    // low and high halves of the product give bits shift .. shift + 15.
+    static __m128i MulShift(__m128i v, __m128i k, int shift) {
+        return _mm_or_si128(_mm_srl_epi16(_mm_mullo_epi16(v, k), _mm_cvtsi32_si128(shift)),
+                            _mm_sll_epi16(_mm_mulhi_epi16(v, k), _mm_cvtsi32_si128(16 - shift)));
+    }
+    // Grey() of eight pixels from their levels (16-bit lanes, any sign):
+    // l * al / 255 rounded is ((l * al + 128) * 257) >> 16, which fits 16-bit
+    // lanes throughout.
+    static void Grey8(const std::uint32_t* src, __m128i level, std::uint32_t* dst) {
+        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+        const __m128i al = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+        const __m128i l = _mm_max_epi16(_mm_min_epi16(level, _mm_set1_epi16(255)), _mm_setzero_si128());
+        const __m128i v = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(l, al), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto pack = [&](__m128i v32, __m128i p) {
+            return _mm_or_si128(_mm_or_si128(v32, _mm_slli_epi32(v32, 8)), _mm_or_si128(_mm_slli_epi32(v32, 16), _mm_and_si128(p, alpha)));
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), pack(_mm_unpacklo_epi16(v, _mm_setzero_si128()), p0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), pack(_mm_unpackhi_epi16(v, _mm_setzero_si128()), p1));
+    }
+    static __m128i Load8(const std::int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
 
     std::vector<std::int16_t> m_luma;
     LONG m_w = 0, m_h = 0;
@@ -355,7 +396,29 @@ protected:
         const std::int16_t* down = LumaRow(y + 1);
         const int gain = static_cast<int>(Prop(0) * 256);
         const std::uint32_t* a = f.A(y) + x0;
-        for (LONG i = 0; i < x1 - x0; ++i) {
+        const long n = x1 - x0;
+        long i = 0;
+#if defined(__SSE2__)
+        // Eight pixels per step in 16-bit lanes; the gradients stay within
+        // +-1020 and their sum times the gain within 24 bits.
+        const __m128i gainv = _mm_set1_epi16(static_cast<short>(gain));
+        const __m128i zero = _mm_setzero_si128();
+        auto twice = [](__m128i v) { return _mm_add_epi16(v, v); };
+        auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+        for (; i + 8 <= n; i += 8) {
+            const LONG x = x0 + i;
+            const __m128i ul = Load8(up + x - 1), uc = Load8(up + x), ur = Load8(up + x + 1);
+            const __m128i rl = Load8(row + x - 1), rr = Load8(row + x + 1);
+            const __m128i dl = Load8(down + x - 1), dc = Load8(down + x), dr = Load8(down + x + 1);
+            const __m128i gx = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(ur, twice(rr)), dr),
+                                             _mm_add_epi16(_mm_add_epi16(ul, twice(rl)), dl));
+            const __m128i gy = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(dl, twice(dc)), dr),
+                                             _mm_add_epi16(_mm_add_epi16(ul, twice(uc)), ur));
+            const __m128i q = _mm_srai_epi16(_mm_add_epi16(magnitude(gx), magnitude(gy)), 2);
+            Grey8(a + i, MulShift(q, gainv, 8), dst + i);
+        }
+#endif
+        for (; i < n; ++i) {
             const LONG x = x0 + i, l = x - 1, r = x + 1;
             const int gx = (up[r] + 2 * row[r] + down[r]) - (up[l] + 2 * row[l] + down[l]);
             const int gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
