@@ -14,19 +14,19 @@ namespace {
 
 const char* const kMotionChoices[] = {"Out", "In"};
 
-std::vector<PropertySpec> WipeProperties(const MaskWipeSpec& spec) {
+std::vector<PropertySpec> WipeProperties(const MaskWipeRecipe& recipe) {
     std::vector<PropertySpec> props;
-    props.push_back({"Softness", DXPROP_FLOAT, 0.0, 0.5, spec.softness});
-    if (spec.motion) props.push_back({"Motion", DXPROP_ENUM, 0, 1, 0, kMotionChoices});
-    props.insert(props.end(), spec.props.begin(), spec.props.end());
+    props.push_back({"Softness", DXPROP_FLOAT, 0.0, 0.5, recipe.softness});
+    if (recipe.motion) props.push_back({"Motion", DXPROP_ENUM, 0, 1, 0, kMotionChoices});
+    props.insert(props.end(), recipe.props.begin(), recipe.props.end());
     return props;
 }
 
 class MaskWipe final : public TransformBase {
 public:
-    explicit MaskWipe(const MaskWipeSpec& spec)
-        : TransformBase(2, 1, WipeProperties(spec)), m_shape(spec.make()), m_motion(spec.motion),
-          m_first(spec.motion ? 2 : 1) {}
+    explicit MaskWipe(const MaskWipeRecipe& recipe)
+        : TransformBase(2, 1, WipeProperties(recipe)), m_shape(recipe.make()), m_motion(recipe.motion),
+          m_first(recipe.motion ? 2 : 1) {}
 
 protected:
     HRESULT BeginFrame(const Frame& frame) override {
@@ -105,8 +105,8 @@ private:
 
 }  // namespace
 
-HRESULT CreateMaskWipe(const MaskWipeSpec& spec, IDXTransform** transform) {
-    return MakeTransform<MaskWipe>(transform, spec);
+HRESULT CreateMaskWipe(const MaskWipeRecipe& recipe, IDXTransform** transform) {
+    return MakeTransform<MaskWipe>(transform, recipe);
 }
 
 }  // namespace dx

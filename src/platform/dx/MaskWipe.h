@@ -22,7 +22,7 @@ namespace dx {
 struct ShapeContext {
     LONG width = 0;
     LONG height = 0;
-    const double* props = nullptr;  // the shape's own properties, in its spec order
+    const double* props = nullptr;  // the shape's own properties, in the order its recipe lists them
     const Frame* frame = nullptr;
 };
 
@@ -44,14 +44,14 @@ protected:
     ShapeContext m_ctx;
 };
 
-struct MaskWipeSpec {
+struct MaskWipeRecipe {
     std::vector<PropertySpec> props;  // the shape's own properties
     bool motion;                      // offers "Motion" (out from the shape's start, or in)
     double softness;                  // default softness
     std::unique_ptr<MaskShape> (*make)();
 };
 
-HRESULT CreateMaskWipe(const MaskWipeSpec& spec, IDXTransform** transform);
+HRESULT CreateMaskWipe(const MaskWipeRecipe& recipe, IDXTransform** transform);
 
 template <class Shape>
 std::unique_ptr<MaskShape> MakeShape() {

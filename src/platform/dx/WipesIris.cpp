@@ -181,54 +181,54 @@ const PropertySpec kCellSize{"Cell size", DXPROP_INT, 4, 512, 64};
 }  // namespace
 
 HRESULT CreateRectangleIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<RectangleIrisShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<RectangleIrisShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateDiamondIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<DiamondIrisShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<DiamondIrisShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCircleIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Centre X", DXPROP_FLOAT, 0, 1, 0.5}, {"Centre Y", DXPROP_FLOAT, 0, 1, 0.5}},
+    static const MaskWipeRecipe recipe{{{"Centre X", DXPROP_FLOAT, 0, 1, 0.5}, {"Centre Y", DXPROP_FLOAT, 0, 1, 0.5}},
                                    true, 0.03, MakeShape<CircleIrisShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateEllipseIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<EllipseIrisShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<EllipseIrisShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCrossIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<CrossIrisShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<CrossIrisShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateDiagonalCross(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<DiagonalCrossShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<DiagonalCrossShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateStarIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Points", DXPROP_INT, 3, 16, 5}, {"Inner radius", DXPROP_FLOAT, 0.1, 1.0, 0.5}},
+    static const MaskWipeRecipe recipe{{{"Points", DXPROP_INT, 3, 16, 5}, {"Inner radius", DXPROP_FLOAT, 0.1, 1.0, 0.5}},
                                    true, 0.03, MakeShape<StarIrisShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreatePolygonIris(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Sides", DXPROP_INT, 3, 12, 6}}, true, 0.03, MakeShape<PolygonIrisShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Sides", DXPROP_INT, 3, 12, 6}}, true, 0.03, MakeShape<PolygonIrisShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateRings(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Rings", DXPROP_INT, 1, 32, 5}}, true, 0.05, MakeShape<RingsShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Rings", DXPROP_INT, 1, 32, 5}}, true, 0.05, MakeShape<RingsShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateGridCircles(IDXTransform** t) {
-    static const MaskWipeSpec spec{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<0>>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<0>>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateGridDiamonds(IDXTransform** t) {
-    static const MaskWipeSpec spec{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<1>>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<1>>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateGridBoxes(IDXTransform** t) {
-    static const MaskWipeSpec spec{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<2>>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{kCellSize}, true, 0.05, MakeShape<GridIrisShape<2>>};
+    return CreateMaskWipe(recipe, t);
 }
 
 }  // namespace dx

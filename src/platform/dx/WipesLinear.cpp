@@ -231,60 +231,60 @@ public:
 }  // namespace
 
 HRESULT CreateWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Direction", DXPROP_ENUM, 0, 7, 0, kEightWays}}, false, 0.05, MakeShape<SweepShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Direction", DXPROP_ENUM, 0, 7, 0, kEightWays}}, false, 0.05, MakeShape<SweepShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateBarnDoors(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.05, MakeShape<BarnDoorShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.05, MakeShape<BarnDoorShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateDiagonalDoors(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Diagonal", DXPROP_ENUM, 0, 1, 0, kDiagonals}}, true, 0.05, MakeShape<DiagonalDoorShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Diagonal", DXPROP_ENUM, 0, 1, 0, kDiagonals}}, true, 0.05, MakeShape<DiagonalDoorShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateBoxWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}}, false, 0.03, MakeShape<BoxShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}}, false, 0.03, MakeShape<BoxShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateEdgeBoxWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Edge", DXPROP_ENUM, 0, 3, 0, kEdges}}, false, 0.03, MakeShape<EdgeBoxShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Edge", DXPROP_ENUM, 0, 3, 0, kEdges}}, false, 0.03, MakeShape<EdgeBoxShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCornerBoxes(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.03, MakeShape<CornerBoxesShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.03, MakeShape<CornerBoxesShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateChevronWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Direction", DXPROP_ENUM, 0, 3, 0, kFourWays}}, false, 0.04, MakeShape<ChevronShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Direction", DXPROP_ENUM, 0, 3, 0, kFourWays}}, false, 0.04, MakeShape<ChevronShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateBowTie(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.04, MakeShape<BowTieShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}}, true, 0.04, MakeShape<BowTieShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateZigZag(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Teeth", DXPROP_INT, 1, 64, 8},
+    static const MaskWipeRecipe recipe{{{"Teeth", DXPROP_INT, 1, 64, 8},
                                     {"Depth", DXPROP_FLOAT, 0.01, 0.5, 0.1},
                                     {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
                                    false, 0.02, MakeShape<ZigZagShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateSineWaveWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Amplitude", DXPROP_FLOAT, 0.0, 0.5, 0.1},
+    static const MaskWipeRecipe recipe{{{"Amplitude", DXPROP_FLOAT, 0.0, 0.5, 0.1},
                                     {"Waves", DXPROP_FLOAT, 0.5, 20, 2},
                                     {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
                                    false, 0.04, MakeShape<SineWaveShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateComb(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Teeth", DXPROP_INT, 2, 128, 12}, {"Orientation", DXPROP_ENUM, 0, 1, 0, kCombAxes}},
+    static const MaskWipeRecipe recipe{{{"Teeth", DXPROP_INT, 2, 128, 12}, {"Orientation", DXPROP_ENUM, 0, 1, 0, kCombAxes}},
                                    false, 0.02, MakeShape<CombShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateStaircase(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Steps", DXPROP_INT, 2, 64, 8}, {"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}},
+    static const MaskWipeRecipe recipe{{{"Steps", DXPROP_INT, 2, 64, 8}, {"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}},
                                    false, 0.05, MakeShape<StaircaseShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 
 }  // namespace dx

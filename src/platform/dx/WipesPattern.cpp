@@ -257,54 +257,54 @@ const PropertySpec kSeed{"Seed", DXPROP_INT, 0, 65535, 1};
 }  // namespace
 
 HRESULT CreateBlinds(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Bands", DXPROP_INT, 1, 128, 10}, {"Orientation", DXPROP_ENUM, 0, 2, 0, kBlindAxes}},
+    static const MaskWipeRecipe recipe{{{"Bands", DXPROP_INT, 1, 128, 10}, {"Orientation", DXPROP_ENUM, 0, 2, 0, kBlindAxes}},
                                    false, 0.05, MakeShape<BlindsShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCheckerboard(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Columns", DXPROP_INT, 1, 128, 8}, {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
+    static const MaskWipeRecipe recipe{{{"Columns", DXPROP_INT, 1, 128, 8}, {"Direction", DXPROP_ENUM, 0, 1, 0, kAcrossDown}},
                                    false, 0.0, MakeShape<CheckerShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateStrips(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Strips", DXPROP_INT, 1, 128, 10}}, false, 0.03, MakeShape<StripsShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Strips", DXPROP_INT, 1, 128, 10}}, false, 0.03, MakeShape<StripsShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateRandomDissolve(IDXTransform** t) {
-    static const MaskWipeSpec spec{{kSeed}, false, 0.0, MakeShape<DissolveShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{kSeed}, false, 0.0, MakeShape<DissolveShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateRandomBars(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Bar width", DXPROP_INT, 1, 256, 4}, {"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}, kSeed},
+    static const MaskWipeRecipe recipe{{{"Bar width", DXPROP_INT, 1, 256, 4}, {"Orientation", DXPROP_ENUM, 0, 1, 0, kTwoAxes}, kSeed},
                                    false, 0.0, MakeShape<RandomBarsShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateRandomBlocks(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Block size", DXPROP_INT, 2, 512, 32}, kSeed}, false, 0.0, MakeShape<RandomBlocksShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Block size", DXPROP_INT, 2, 512, 32}, kSeed}, false, 0.0, MakeShape<RandomBlocksShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCloudDissolve(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Scale", DXPROP_INT, 1, 64, 6}, kSeed}, false, 0.1, MakeShape<CloudShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Scale", DXPROP_INT, 1, 64, 6}, kSeed}, false, 0.1, MakeShape<CloudShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateBurnWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Scale", DXPROP_INT, 1, 64, 12}, kSeed, {"Roughness", DXPROP_FLOAT, 0, 1, 0.3}},
+    static const MaskWipeRecipe recipe{{{"Scale", DXPROP_INT, 1, 64, 12}, kSeed, {"Roughness", DXPROP_FLOAT, 0, 1, 0.3}},
                                    false, 0.03, MakeShape<BurnShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateLumaWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Source", DXPROP_ENUM, 0, 1, 0, kSources}}, true, 0.1, MakeShape<LumaShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Source", DXPROP_ENUM, 0, 1, 0, kSources}}, true, 0.1, MakeShape<LumaShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateSnake(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Columns", DXPROP_INT, 1, 64, 8}, {"Rows", DXPROP_INT, 1, 64, 6}},
+    static const MaskWipeRecipe recipe{{{"Columns", DXPROP_INT, 1, 64, 8}, {"Rows", DXPROP_INT, 1, 64, 6}},
                                    false, 0.02, MakeShape<SnakeShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateSpiralBoxes(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Columns", DXPROP_INT, 1, 64, 8}, {"Rows", DXPROP_INT, 1, 64, 6}},
+    static const MaskWipeRecipe recipe{{{"Columns", DXPROP_INT, 1, 64, 8}, {"Rows", DXPROP_INT, 1, 64, 6}},
                                    false, 0.05, MakeShape<SpiralBoxesShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 
 }  // namespace dx

@@ -152,31 +152,31 @@ private:
 }  // namespace
 
 HRESULT CreateClockWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Start", DXPROP_ENUM, 0, 3, 0, kStarts}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
+    static const MaskWipeRecipe recipe{{{"Start", DXPROP_ENUM, 0, 3, 0, kStarts}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
                                    false, 0.02, MakeShape<ClockShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateFanWipe(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Edge", DXPROP_ENUM, 0, 3, 0, kEdges}}, false, 0.02, MakeShape<FanShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Edge", DXPROP_ENUM, 0, 3, 0, kEdges}}, false, 0.02, MakeShape<FanShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateWedge(IDXTransform** t) {
-    static const MaskWipeSpec spec{{}, true, 0.02, MakeShape<WedgeShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{}, true, 0.02, MakeShape<WedgeShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreatePinwheel(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Blades", DXPROP_INT, 1, 32, 4}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
+    static const MaskWipeRecipe recipe{{{"Blades", DXPROP_INT, 1, 32, 4}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
                                    false, 0.02, MakeShape<PinwheelShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateCornerSweep(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}}, false, 0.02, MakeShape<CornerSweepShape>};
-    return CreateMaskWipe(spec, t);
+    static const MaskWipeRecipe recipe{{{"Corner", DXPROP_ENUM, 0, 3, 0, kCorners}}, false, 0.02, MakeShape<CornerSweepShape>};
+    return CreateMaskWipe(recipe, t);
 }
 HRESULT CreateSpiral(IDXTransform** t) {
-    static const MaskWipeSpec spec{{{"Turns", DXPROP_INT, 1, 16, 3}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
+    static const MaskWipeRecipe recipe{{{"Turns", DXPROP_INT, 1, 16, 3}, {"Turning", DXPROP_ENUM, 0, 1, 0, kTurning}},
                                    false, 0.03, MakeShape<SpiralShape>};
-    return CreateMaskWipe(spec, t);
+    return CreateMaskWipe(recipe, t);
 }
 
 }  // namespace dx
