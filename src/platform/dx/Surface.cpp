@@ -1,10 +1,9 @@
 #include "platform/dx/Surface.h"
 
-#include "platform/dx/ComPtrUtil.h"
-
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <utility>
 
 namespace dx {
 
@@ -266,7 +265,7 @@ HRESULT DxSurface::Blt(const RECT* dstRect, IDirectDrawSurface* src, const RECT*
             if (FAILED(lock.Result())) return lock.Result();
             snapshot->m_pixels = m_pixels;
         }
-        AssignPtr(source, snapshot.p());
+        source = std::move(snapshot);
     }
     ScopedSurfaceLock readLock(source, false);
     if (FAILED(readLock.Result())) return readLock.Result();

@@ -1,6 +1,5 @@
 #include "platform/dx/TransformBase.h"
 
-#include "platform/dx/ComPtrUtil.h"
 #include "platform/dx/PixelKernels.h"
 
 #include <algorithm>
@@ -73,9 +72,9 @@ HRESULT TransformBase::Setup(IUnknown* const* inputs, ULONG inputCount, IUnknown
         // Rows are written while inputs are read: the output must be separate.
         if (in[i].p() == out.p()) return E_INVALIDARG;
     }
-    AssignPtr(m_inputs[0], in[0].p());
-    AssignPtr(m_inputs[1], in[1].p());
-    AssignPtr(m_output, out.p());
+    m_inputs[0] = in[0];
+    m_inputs[1] = in[1];
+    m_output = out;
     ClearCaches();
     Changed();
     return S_OK;

@@ -1,7 +1,6 @@
 // The transform factory (which is also the surface factory) and creation of
 // the engine's objects by class id.
 #include "platform/dx/DXTransform.h"
-#include "platform/dx/ComPtrUtil.h"
 #include "platform/dx/DirectDraw.h"
 #include "platform/dx/SurfaceFactory.h"
 
@@ -38,7 +37,7 @@ public:
         Service& s = m_services[service];
         // A weak service is one that itself holds the factory: holding it back
         // would keep both alive forever.
-        dx::AssignPtr(s.strong, weakReference ? nullptr : object);
+        s.strong = weakReference ? nullptr : object;
         s.raw = object;
         return S_OK;
     }
