@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define POMREL_DX_AVX2 1
+#endif
 
 namespace dx {
 
@@ -22,6 +26,39 @@ inline std::uint32_t Reciprocal(int size) { return (65536u + size - 1) / size; }
 // A window of up to 255 rows of 8-bit values fits 16 bits, and the add, the
 // subtract and the high-half multiply all vectorise over the row. Rows are
 // `bytes` long, so the pass serves pixels and single-byte planes alike.
+#if defined(POMREL_DX_AVX2)
+// One row of the vertical pass, 32 bytes per step, for processors that have
+// AVX2 (chosen at run time). Unpacks work within 128-bit halves, and so do the
+// packs, so sums and bytes pair up as in the SSE2 steps. Returns how many
+// leading bytes it did.
+__attribute__((target("avx2"))) long VerticalRowAvx2(std::uint16_t* s, std::uint8_t* out, const std::uint8_t* in,
+                                                     const std::uint8_t* gone, long bytes, std::uint32_t recip) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rv = _mm256_set1_epi16(static_cast<short>(recip));
+    long i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i sub = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gone + i));
+        // Sums of bytes i .. i + 7 and i + 16 .. i + 23 (lo), i + 8 .. i + 15 and i + 24 .. i + 31 (hi).
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 16));
+        __m256i lo = _mm256_permute2x128_si256(s0, s1, 0x20), hi = _mm256_permute2x128_si256(s0, s1, 0x31);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(_mm256_mulhi_epu16(lo, rv), _mm256_mulhi_epu16(hi, rv)));
+        lo = _mm256_sub_epi16(_mm256_add_epi16(lo, _mm256_unpacklo_epi8(add, zero)), _mm256_unpacklo_epi8(sub, zero));
+        hi = _mm256_sub_epi16(_mm256_add_epi16(hi, _mm256_unpackhi_epi8(add, zero)), _mm256_unpackhi_epi8(sub, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 void VerticalBytes(const std::uint8_t* src, std::uint8_t* dst, long bytes, long height, int r) {
     std::vector<std::uint16_t> sums(bytes, 0);
     auto row = [&](long y) { return src + std::clamp(y, 0L, height - 1) * bytes; };
@@ -36,6 +73,9 @@ void VerticalBytes(const std::uint8_t* src, std::uint8_t* dst, long bytes, long 
         const std::uint8_t* in = row(y + r + 1);
         const std::uint8_t* gone = row(y - r);
         long i = 0;
+#if defined(POMREL_DX_AVX2)
+        if (HasAvx2()) i = VerticalRowAvx2(s, out, in, gone, bytes, recip);
+#endif
 #if defined(__SSE2__)
         // Sixteen bytes per step: divide the current sums into the output,
         // then slide the window by one row.

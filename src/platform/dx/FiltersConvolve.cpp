@@ -102,6 +102,21 @@ protected:
         return S_OK;
     }
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        Row(f, y, x0, x1, 256, dst);
+    }
+    // The effect and the mix by progress in one pass: the same values as the
+    // effect row followed by MixRowFast.
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        if (f.progress <= 0.0f) {
+            FilterBase::RenderRow(f, y, x0, x1, dst);
+            return;
+        }
+        Row(f, y, x0, x1, f.progress < 1.0f ? Weight(f.progress) : 256, dst);
+    }
+
+private:
+    // The glow mixed over the picture with weight w (256: the glow alone).
+    void Row(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const {
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* h = m_halo.data() + static_cast<std::size_t>(y) * f.width + x0;
         const long n = x1 - x0;
@@ -113,30 +128,26 @@ protected:
         const __m128i strength = _mm_set1_epi16(static_cast<short>(m_strength));
         const __m128i cap = _mm_set1_epi16(255);
         const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-        auto glow = [&](__m128i a16, __m128i h16) {
+        const __m128i wv = _mm_set1_epi16(static_cast<short>(w)), iwv = _mm_set1_epi16(static_cast<short>(256 - w));
+        auto glow = [&](__m128i a16, __m128i h16, bool opaque) {
             const __m128i add = _mm_srli_epi16(_mm_mullo_epi16(h16, strength), 6);
+            // Opaque pixels keep alpha 255, so each channel is min(a + add, 255).
+            if (opaque) return Mix16(a16, _mm_min_epi16(_mm_add_epi16(a16, add), cap), wv, iwv);
             // Alpha: the larger of the picture's and the brightest capped halo channel.
             __m128i al = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_min_epi16(add, cap)), _mm_and_si128(a16, alphaLanes));
             al = _mm_max_epi16(al, _mm_shufflehi_epi16(_mm_shufflelo_epi16(al, _MM_SHUFFLE(1, 0, 3, 2)), _MM_SHUFFLE(1, 0, 3, 2)));
             al = _mm_max_epi16(al, _mm_shufflehi_epi16(_mm_shufflelo_epi16(al, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
             const __m128i sum = _mm_min_epi16(_mm_add_epi16(a16, add), al);
-            return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(al, alphaLanes));
+            return Mix16(a16, _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(al, alphaLanes)), wv, iwv);
         };
         const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         for (; i + 4 <= n; i += 4) {
             const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
             const __m128i ph = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pa, opaque), opaque)) == 0xFFFF) {
-                // Opaque pixels keep alpha 255, so each channel is min(a + add,
-                // 255): the halo term saturated to a byte, added with saturation.
-                const __m128i add = _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(ph, zero), strength), 6),
-                                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(ph, zero), strength), 6));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(pa, add));
-                continue;
-            }
+            const bool solid = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pa, opaque), opaque)) == 0xFFFF;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                             _mm_packus_epi16(glow(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ph, zero)),
-                                              glow(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ph, zero))));
+                             _mm_packus_epi16(glow(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ph, zero), solid),
+                                              glow(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ph, zero), solid)));
         }
 #endif
         for (; i < n; ++i) {
@@ -144,11 +155,10 @@ protected:
             int r = ChR(halo) * static_cast<int>(m_strength) >> 6, g = ChG(halo) * static_cast<int>(m_strength) >> 6,
                 b = ChB(halo) * static_cast<int>(m_strength) >> 6;
             const int al = std::max(ChA(a[i]), std::max({std::min(r, 255), std::min(g, 255), std::min(b, 255)}));
-            dst[i] = PackClamped(al, ChR(a[i]) + r, ChG(a[i]) + g, ChB(a[i]) + b);
+            dst[i] = Mix(a[i], PackClamped(al, ChR(a[i]) + r, ChG(a[i]) + g, ChB(a[i]) + b), w);
         }
     }
 
-private:
     std::vector<std::uint32_t> m_light, m_halo, m_tmp;
     std::uint32_t m_strength = 64;
 };
@@ -226,6 +236,21 @@ protected:
         return S_OK;
     }
     void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        Row(f, y, x0, x1, 256, dst);
+    }
+    // The effect and the mix by progress in one pass: the same values as the
+    // effect row followed by MixRowFast.
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        if (f.progress <= 0.0f) {
+            FilterBase::RenderRow(f, y, x0, x1, dst);
+            return;
+        }
+        Row(f, y, x0, x1, f.progress < 1.0f ? Weight(f.progress) : 256, dst);
+    }
+
+private:
+    // The sharpened picture mixed over the original with weight w (256: sharpened alone).
+    void Row(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const {
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* s = m_soft.data() + static_cast<std::size_t>(y) * f.width + x0;
         const int k = m_amount;
@@ -238,31 +263,39 @@ protected:
         const __m128i zero = _mm_setzero_si128();
         const __m128i amount = _mm_set1_epi16(static_cast<short>(k));
         const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-        auto sharpen = [&](__m128i a16, __m128i s16) {
+        const __m128i wv = _mm_set1_epi16(static_cast<short>(w)), iwv = _mm_set1_epi16(static_cast<short>(256 - w));
+        const __m128i cap = _mm_set1_epi16(255);
+        auto sharpen = [&](__m128i a16, __m128i s16, bool opaque) {
             const __m128i d = _mm_sub_epi16(a16, s16);
             const __m128i lo = _mm_mullo_epi16(d, amount), hi = _mm_mulhi_epi16(d, amount);
             const __m128i v = _mm_add_epi16(a16, _mm_or_si128(_mm_srli_epi16(lo, 8), _mm_slli_epi16(hi, 8)));
+            // Opaque: clamped to 0..255, and alpha comes out 255 by itself (the
+            // blurred alpha is at most 255, so its term is not negative).
+            if (opaque) return Mix16(a16, _mm_min_epi16(_mm_max_epi16(v, zero), cap), wv, iwv);
             const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(a16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
             const __m128i c = _mm_min_epi16(_mm_max_epi16(v, zero), al);
-            return _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(a16, alphaLanes));
+            return Mix16(a16, _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(a16, alphaLanes)), wv, iwv);
         };
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         for (; i + 4 <= n; i += 4) {
             const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
             const __m128i ps = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const bool solid = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pa, opaque), opaque)) == 0xFFFF;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                             _mm_packus_epi16(sharpen(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ps, zero)),
-                                              sharpen(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ps, zero))));
+                             _mm_packus_epi16(sharpen(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(ps, zero), solid),
+                                              sharpen(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(ps, zero), solid)));
         }
 #endif
         for (; i < n; ++i) {
             const int al = ChA(a[i]);
-            dst[i] = PackClamped(al, ChR(a[i]) + ((ChR(a[i]) - ChR(s[i])) * k >> 8),
-                                 ChG(a[i]) + ((ChG(a[i]) - ChG(s[i])) * k >> 8),
-                                 ChB(a[i]) + ((ChB(a[i]) - ChB(s[i])) * k >> 8));
+            dst[i] = Mix(a[i],
+                         PackClamped(al, ChR(a[i]) + ((ChR(a[i]) - ChR(s[i])) * k >> 8),
+                                     ChG(a[i]) + ((ChG(a[i]) - ChG(s[i])) * k >> 8),
+                                     ChB(a[i]) + ((ChB(a[i]) - ChB(s[i])) * k >> 8)),
+                         w);
         }
     }
 
-private:
     std::vector<std::uint32_t> m_soft, m_tmp;
     int m_amount = 256;
 };

@@ -89,6 +89,12 @@ inline void SpreadPerPixel(__m128i v, __m128i& lo, __m128i& hi) {
     hi = _mm_unpackhi_epi32(pairs, pairs);               // v2 x4, v3 x4
 }
 
+// Mix() of two pixels widened to 16-bit lanes (channels at most 255), with
+// the weight w and 256 - w in every lane.
+inline __m128i Mix16(__m128i a16, __m128i b16, __m128i w, __m128i iw) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a16, iw), _mm_mullo_epi16(b16, w)), 8);
+}
+
 // Scale() of four pixels, each by its own weight (0..256) in w: every
 // channel c becomes c * w >> 8, which fits 16 bits.
 inline __m128i Scale4(__m128i px, __m128i w) {
