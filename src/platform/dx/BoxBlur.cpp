@@ -121,7 +121,99 @@ inline void Transpose4(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
     d = _mm_unpackhi_epi64(t2, t3);
 }
 
+#if defined(POMREL_DX_AVX2)
+// Transpose4 in each 128-bit half.
+__attribute__((target("avx2"))) inline void Transpose4x2(__m256i& a, __m256i& b, __m256i& c, __m256i& d) {
+    const __m256i t0 = _mm256_unpacklo_epi32(a, b), t1 = _mm256_unpacklo_epi32(c, d);
+    const __m256i t2 = _mm256_unpackhi_epi32(a, b), t3 = _mm256_unpackhi_epi32(c, d);
+    a = _mm256_unpacklo_epi64(t0, t1);
+    b = _mm256_unpackhi_epi64(t0, t1);
+    c = _mm256_unpacklo_epi64(t2, t3);
+    d = _mm256_unpackhi_epi64(t2, t3);
+}
+
+// Four pixels from lo in the low half, four from hi in the high half.
+__attribute__((target("avx2"))) inline __m256i Pair(const std::uint32_t* lo, const std::uint32_t* hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+__attribute__((target("avx2"))) inline __m256i Group8(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Put8(std::uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The same pass eight rows at a time, for processors that have AVX2: rows 0-3
+// of a group in the low half of a register and rows 4-7 in the high half, so
+// every step stays within halves as the SSE2 steps do.
+__attribute__((target("avx2"))) void HorizontalPassAvx2(const std::uint32_t* src, std::uint32_t* dst, long width,
+                                                        long height, int r) {
+    const long padded = width + 2 * r + 1;
+    std::vector<std::uint32_t> groups(static_cast<std::size_t>(padded) * 8), outs(static_cast<std::size_t>(width) * 8);
+    std::uint32_t* in = groups.data();
+    std::uint32_t* out = outs.data();
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rv = _mm256_set1_epi16(static_cast<short>(Reciprocal(2 * r + 1)));
+    for (long y = 0; y < height; y += 8) {
+        // Past the last row a group repeats that row, so those lanes come out
+        // equal to its own and storing them again is harmless.
+        const std::uint32_t* rows[8];
+        for (long k = 0; k < 8; ++k) rows[k] = src + std::min(y + k, height - 1) * width;
+        std::uint32_t* body = in + 8 * r;
+        long x = 0;
+        for (; x + 4 <= width; x += 4) {
+            __m256i a = Pair(rows[0] + x, rows[4] + x), b = Pair(rows[1] + x, rows[5] + x),
+                    c = Pair(rows[2] + x, rows[6] + x), d = Pair(rows[3] + x, rows[7] + x);
+            Transpose4x2(a, b, c, d);
+            Put8(body + 8 * x, a);
+            Put8(body + 8 * x + 8, b);
+            Put8(body + 8 * x + 16, c);
+            Put8(body + 8 * x + 24, d);
+        }
+        for (; x < width; ++x)
+            for (long k = 0; k < 8; ++k) body[8 * x + k] = rows[k][x];
+        for (long i = 0; i < r; ++i) std::memcpy(in + 8 * i, body, 32);
+        for (long i = r + width; i < padded; ++i) std::memcpy(in + 8 * i, body + 8 * (width - 1), 32);
+
+        __m256i lo = zero, hi = zero;
+        for (long i = 0; i <= 2 * r; ++i) {
+            const __m256i g = Group8(in + 8 * i);
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(g, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(g, zero));
+        }
+        for (x = 0; x < width; ++x) {
+            Put8(out + 8 * x, _mm256_packus_epi16(_mm256_mulhi_epu16(lo, rv), _mm256_mulhi_epu16(hi, rv)));
+            const __m256i add = Group8(in + 8 * (x + 2 * r + 1)), sub = Group8(in + 8 * x);
+            lo = _mm256_sub_epi16(_mm256_add_epi16(lo, _mm256_unpacklo_epi8(add, zero)), _mm256_unpacklo_epi8(sub, zero));
+            hi = _mm256_sub_epi16(_mm256_add_epi16(hi, _mm256_unpackhi_epi8(add, zero)), _mm256_unpackhi_epi8(sub, zero));
+        }
+
+        std::uint32_t* to[8];
+        for (long k = 0; k < 8; ++k) to[k] = dst + std::min(y + k, height - 1) * width;
+        for (x = 0; x + 4 <= width; x += 4) {
+            __m256i a = Group8(out + 8 * x), b = Group8(out + 8 * x + 8), c = Group8(out + 8 * x + 16),
+                    d = Group8(out + 8 * x + 24);
+            Transpose4x2(a, b, c, d);
+            const __m256i v[4] = {a, b, c, d};
+            for (long k = 0; k < 4; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to[k] + x), _mm256_castsi256_si128(v[k]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to[k + 4] + x), _mm256_extracti128_si256(v[k], 1));
+            }
+        }
+        for (; x < width; ++x)
+            for (long k = 0; k < 8; ++k) to[k][x] = out[8 * x + k];
+    }
+}
+#endif
+
 void HorizontalPass(const std::uint32_t* src, std::uint32_t* dst, long width, long height, int r) {
+#if defined(POMREL_DX_AVX2)
+    if (HasAvx2()) {
+        HorizontalPassAvx2(src, dst, width, height, r);
+        return;
+    }
+#endif
     const long padded = width + 2 * r + 1;
     // Group i holds column clamp(i - r) of the four rows; out group x column x.
     std::vector<std::uint32_t> groups(static_cast<std::size_t>(padded) * 4), outs(static_cast<std::size_t>(width) * 4);
