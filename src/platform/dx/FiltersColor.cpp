@@ -222,7 +222,7 @@ protected:
         // Four pixels at a time with the same float steps as one pixel: the
         // squared distance is a whole number below 2^24, so it is exact in
         // floats however it is summed.
-        const __m128i mask = _mm_set1_epi32(255), opaque = _mm_set1_epi32(255);
+        const __m128i mask = _mm_set1_epi32(255);  // a channel, and full alpha
         const __m128i keyR = _mm_set1_epi32(kr), keyG = _mm_set1_epi32(kg), keyB = _mm_set1_epi32(kb);
         const __m128 tolv = _mm_set1_ps(tol), softv = _mm_set1_ps(soft), zero = _mm_setzero_ps(),
                      one = _mm_set1_ps(1.0f), full = _mm_set1_ps(256.0f), half = _mm_set1_ps(0.5f);
@@ -237,7 +237,7 @@ protected:
             const __m128i al = _mm_srli_epi32(px, 24);
             __m128i r = _mm_and_si128(_mm_srli_epi32(px, 16), mask), g = _mm_and_si128(_mm_srli_epi32(px, 8), mask),
                     b = _mm_and_si128(px, mask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(al, opaque)) != 0xFFFF) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(al, mask)) != 0xFFFF) {
                 // Straight colour: min(255, (v * 255 + a / 2) / a), and 0 where a
                 // is 0. Numerators stay below 2^16 and a below 256, so the float
                 // quotient truncates to the integer quotient exactly.
