@@ -1,4 +1,4 @@
-// WriteDibAsPng as Part 7.2's save routine uses it on a captured frame
+// WriteDibAsPng as the frame-capture save routine uses it on a captured frame
 // (truecolour, white transparent, time chunk; no interlacing here), against
 // libpng writing the same 24-bit rows with the same settings directly. The
 // difference is our conversion, checks and temporary-file rename.

@@ -1,7 +1,7 @@
 // Fuzz target: WriteDibAsPng fed with arbitrary DIB bytes.
 //
 // Input: one byte of request options, then a packed DIB (header, colour
-// table or masks, pixels; the pixels start where Part 7.2's word-count rule
+// table or masks, pixels; the pixels start where the packed-DIB word-count rule
 // puts them). The writer is told both buffer sizes. Checked on every input:
 // a success leaves a PNG that libpng reads back without error or warning,
 // with the header's dimensions and no index beyond its palette, and shows

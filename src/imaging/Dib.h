@@ -59,7 +59,7 @@ constexpr std::uint64_t DibRowBytes(unsigned bitCount, std::uint32_t width) {
     return (static_cast<std::uint64_t>(bitCount) * width + 31) / 32 * 4;
 }
 
-// Packed DIB (Part 7.2): the number of four-byte words between the header and
+// Packed DIB: the number of four-byte words between the header and
 // the pixels. Up to 8 bits: biClrUsed, or 2 to the power of the bit count when
 // it is 0. Above 8 bits: biClrUsed, plus 3 masks for bit fields that follow a
 // 40-byte header (a 108-byte header holds its masks itself).

@@ -1,5 +1,5 @@
 // Conversion of one DIB pixel row into a PNG truecolour row (red, green,
-// blue, 8 bits each), for the pixel formats Part 7.1 accepts. Sources are
+// blue, 8 bits each), for the pixel formats the writer accepts. Sources are
 // read byte by byte, so rows need no alignment.
 #pragma once
 

@@ -1,4 +1,4 @@
-// WritePngImage and PngMessage (Part 7.1): the libpng stage of the writer.
+// WritePngImage and PngMessage: the libpng stage of the writer.
 //
 // Change from the Part: the PNG is written to a temporary file in the target
 // folder and renamed over the target only when it is complete (the project's
@@ -56,7 +56,7 @@ public:
     ~StagedFile() { Discard(); }
 
     // Creates the temporary file; false when the folder cannot be written.
-    // The writer runs on the user-interface thread only (Part 7.1), so one
+    // The writer runs on the user-interface thread only, so one
     // generator for the names will do.
     bool Open() {
         static std::minstd_rand generator{std::random_device{}()};

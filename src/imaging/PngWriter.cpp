@@ -1,4 +1,4 @@
-// WriteDibAsPng (Part 7.1): checks a DIB and turns its pixels into rows PNG
+// WriteDibAsPng: checks a DIB and turns its pixels into rows PNG
 // can take, then hands them to WritePngImage.
 //
 // Decisions on what the Part leaves open:

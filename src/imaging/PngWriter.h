@@ -1,4 +1,4 @@
-// Part 7.1: the DIB to PNG writer. WriteDibAsPng checks a DIB held in memory
+// The DIB to PNG writer. WriteDibAsPng checks a DIB held in memory
 // and converts its pixels into rows PNG can take; WritePngImage hands those
 // rows to libpng. Every failure is shown in a message box (PngMessage) and
 // returned as FALSE; no file is left behind then.

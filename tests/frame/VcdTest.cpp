@@ -28,7 +28,7 @@ protected:
         }
         return root;
     }
-    void SetDrives(const std::string& spec) { setenv("POMREL_DRIVES", spec.c_str(), 1); }
+    void SetDrives(const std::string& mapping) { setenv("POMREL_DRIVES", mapping.c_str(), 1); }
     std::vector<std::string> TitleNames() {
         std::vector<std::string> names;
         m_app->m_diction.GetList("VCD Disk", names);

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 
 struct PaletteCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     int paletteEntries;
     BOOL interlace = FALSE;
 };
@@ -43,7 +43,7 @@ class PaletteTest : public ::testing::TestWithParam<PaletteCase> {};
 TEST_P(PaletteTest, PaletteAndIndicesReadBack) {
     const PaletteCase& c = GetParam();
     Sandbox box;
-    TestDib dib = MakeDib(c.spec);
+    TestDib dib = MakeDib(c.shape);
     const std::vector<BYTE> before = dib.block;
     const std::string path = box.Path("out.png");
     PngDibRequest request = dib.Request(path, kPngColorTypePalette);
@@ -59,14 +59,14 @@ TEST_P(PaletteTest, PaletteAndIndicesReadBack) {
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, dib.Width());
     EXPECT_EQ(png.height, dib.Rows());
-    EXPECT_EQ(png.bitDepth, c.spec.bitCount);
+    EXPECT_EQ(png.bitDepth, c.shape.bitCount);
     EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(png.interlace, c.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
     EXPECT_FALSE(png.hasTrns);
     EXPECT_FALSE(png.hasTime);
 
     ASSERT_EQ(static_cast<int>(png.palette.size()), c.paletteEntries);
-    const BYTE* table = dib.block.data() + c.spec.headerSize;
+    const BYTE* table = dib.block.data() + c.shape.headerSize;
     for (int i = 0; i < c.paletteEntries; ++i) {
         EXPECT_EQ(png.palette[i].red, table[4 * i + 2]) << "entry " << i;
         EXPECT_EQ(png.palette[i].green, table[4 * i + 1]) << "entry " << i;

@@ -19,7 +19,7 @@ using Mutation = void (*)(TestDib&, PngDibRequest&);
 
 struct RefusalCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     int colorType;
     Mutation mutate;
     const char* text;
@@ -141,7 +141,7 @@ class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusalTest, OneMessageNoFile) {
     const RefusalCase& c = GetParam();
     Sandbox box;
-    TestDib dib = MakeDib(c.spec);
+    TestDib dib = MakeDib(c.shape);
     const std::string path = box.Path("refused.png");
     PngDibRequest request = dib.Request(path, c.colorType);
     request.bInterlace = TRUE;

@@ -32,28 +32,28 @@ int FieldTo8Bits(DWORD pixel, DWORD mask) {
 }  // namespace
 
 std::uint32_t TestDib::Rows() const {
-    return static_cast<std::uint32_t>(spec.height < 0 ? -static_cast<std::int64_t>(spec.height) : spec.height);
+    return static_cast<std::uint32_t>(shape.height < 0 ? -static_cast<std::int64_t>(shape.height) : shape.height);
 }
 
 int TestDib::TableEntries() const {
-    if (spec.bitCount > 8) return static_cast<int>(spec.clrUsed);
-    return spec.clrUsed != 0 ? static_cast<int>(spec.clrUsed) : 1 << spec.bitCount;
+    if (shape.bitCount > 8) return static_cast<int>(shape.clrUsed);
+    return shape.clrUsed != 0 ? static_cast<int>(shape.clrUsed) : 1 << shape.bitCount;
 }
 
 const BYTE* TestDib::PictureRow(std::uint32_t y) const {
-    const std::uint32_t memoryRow = spec.height < 0 ? y : Rows() - 1 - y;
+    const std::uint32_t memoryRow = shape.height < 0 ? y : Rows() - 1 - y;
     return Pixels() + memoryRow * RowBytes();
 }
 
 void TestDib::SetTableEntry(int i, BYTE red, BYTE green, BYTE blue) {
-    BYTE* entry = block.data() + spec.headerSize + 4 * i;
+    BYTE* entry = block.data() + shape.headerSize + 4 * i;
     entry[0] = blue;
     entry[1] = green;
     entry[2] = red;
 }
 
 int TestDib::Index(std::uint32_t x, std::uint32_t y) const {
-    const int bits = spec.bitCount;
+    const int bits = shape.bitCount;
     const std::uint32_t bit = x * bits;
     const int shift = 8 - bits - static_cast<int>(bit % 8);
     return (PictureRow(y)[bit / 8] >> shift) & ((1 << bits) - 1);
@@ -61,20 +61,20 @@ int TestDib::Index(std::uint32_t x, std::uint32_t y) const {
 
 std::array<int, 3> TestDib::ExpectedRgb(std::uint32_t x, std::uint32_t y) const {
     const BYTE* row = PictureRow(y);
-    switch (spec.bitCount) {
+    switch (shape.bitCount) {
     case 24: return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
     case 16: {
         const DWORD p = ReadLe(row + 2 * x, 2);
-        if (spec.compression == BI_BITFIELDS) {
-            return {FieldTo8Bits(p, spec.masks[0]), FieldTo8Bits(p, spec.masks[1]), FieldTo8Bits(p, spec.masks[2])};
+        if (shape.compression == BI_BITFIELDS) {
+            return {FieldTo8Bits(p, shape.masks[0]), FieldTo8Bits(p, shape.masks[1]), FieldTo8Bits(p, shape.masks[2])};
         }
         return {static_cast<int>(((p >> 10) & 31) << 3), static_cast<int>(((p >> 5) & 31) << 3),
                 static_cast<int>((p & 31) << 3)};
     }
     case 32: {
         const DWORD p = ReadLe(row + 4 * x, 4);
-        if (spec.compression == BI_BITFIELDS) {
-            return {FieldTo8Bits(p, spec.masks[0]), FieldTo8Bits(p, spec.masks[1]), FieldTo8Bits(p, spec.masks[2])};
+        if (shape.compression == BI_BITFIELDS) {
+            return {FieldTo8Bits(p, shape.masks[0]), FieldTo8Bits(p, shape.masks[1]), FieldTo8Bits(p, shape.masks[2])};
         }
         return {row[4 * x + 2], row[4 * x + 1], row[4 * x]};
     }
@@ -93,48 +93,48 @@ PngDibRequest TestDib::Request(const std::string& path, int colorType) const {
     return r;
 }
 
-TestDib MakeDib(const DibSpec& spec) {
+TestDib MakeDib(const DibShape& shape) {
     TestDib dib;
-    dib.spec = spec;
+    dib.shape = shape;
 
     BITMAPINFOHEADER h{};
-    h.biSize = spec.headerSize;
-    h.biWidth = spec.width;
-    h.biHeight = spec.height;
+    h.biSize = shape.headerSize;
+    h.biWidth = shape.width;
+    h.biHeight = shape.height;
     h.biPlanes = 1;
-    h.biBitCount = spec.bitCount;
-    h.biCompression = spec.compression;
-    h.biClrUsed = spec.clrUsed;
+    h.biBitCount = shape.bitCount;
+    h.biCompression = shape.compression;
+    h.biClrUsed = shape.clrUsed;
 
     const std::uint64_t tableWords = DibColorTableWords(h);
-    const bool palette = spec.bitCount == 1 || spec.bitCount == 2 || spec.bitCount == 4 || spec.bitCount == 8;
-    dib.pixelOffset = static_cast<std::size_t>(spec.headerSize + 4 * tableWords);
-    const std::uint64_t rowBytes = DibRowBytes(spec.bitCount, spec.width > 0 ? dib.Width() : 0);
+    const bool palette = shape.bitCount == 1 || shape.bitCount == 2 || shape.bitCount == 4 || shape.bitCount == 8;
+    dib.pixelOffset = static_cast<std::size_t>(shape.headerSize + 4 * tableWords);
+    const std::uint64_t rowBytes = DibRowBytes(shape.bitCount, shape.width > 0 ? dib.Width() : 0);
     h.biSizeImage = static_cast<DWORD>(rowBytes * dib.Rows());
     dib.block.assign(dib.pixelOffset + h.biSizeImage, 0);
     std::memcpy(dib.block.data(), &h, sizeof h);
 
     // Masks: after a 40-byte header, inside a 108-byte one (both at offset 40).
-    if (spec.compression == BI_BITFIELDS) {
-        for (int c = 0; c < 3; ++c) WriteLe32(dib.block.data() + kInfoHeaderSize + 4 * c, spec.masks[c]);
+    if (shape.compression == BI_BITFIELDS) {
+        for (int c = 0; c < 3; ++c) WriteLe32(dib.block.data() + kInfoHeaderSize + 4 * c, shape.masks[c]);
     }
     // A table whose entries all differ, so a wrong offset or order shows.
     if (palette) {
         for (int i = 0; i < static_cast<int>(tableWords); ++i) {
             dib.SetTableEntry(i, static_cast<BYTE>(i * 7 + 1), static_cast<BYTE>(i * 13 + 2), static_cast<BYTE>(250 - i));
-            dib.block[spec.headerSize + 4 * i + 3] = 0xA5;  // the spare byte is never used
+            dib.block[shape.headerSize + 4 * i + 3] = 0xA5;  // the spare byte is never used
         }
     }
 
     // Pixels: a fixed pseudo-random pattern in every byte, padding included.
-    std::uint32_t state = 0x12345678u ^ (spec.bitCount * 2654435761u) ^ static_cast<std::uint32_t>(spec.width);
+    std::uint32_t state = 0x12345678u ^ (shape.bitCount * 2654435761u) ^ static_cast<std::uint32_t>(shape.width);
     for (std::size_t i = dib.pixelOffset; i < dib.block.size(); ++i) {
         state = state * 1664525u + 1013904223u;
         dib.block[i] = static_cast<BYTE>(state >> 24);
     }
     // Palette images: keep each index below the number of entries.
-    if (palette && tableWords > 0 && spec.width > 0) {
-        const int bits = spec.bitCount;
+    if (palette && tableWords > 0 && shape.width > 0) {
+        const int bits = shape.bitCount;
         for (std::uint32_t y = 0; y < dib.Rows(); ++y) {
             BYTE* row = dib.PictureRow(y);
             for (std::uint32_t x = 0; x < dib.Width(); ++x) {

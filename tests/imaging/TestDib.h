@@ -13,7 +13,7 @@
 
 namespace imaging_test {
 
-struct DibSpec {
+struct DibShape {
     DWORD headerSize = kInfoHeaderSize;
     LONG width = 1;
     LONG height = 1;  // negative: top-down
@@ -23,18 +23,18 @@ struct DibSpec {
     std::array<DWORD, 3> masks{};  // bit fields: red, green, blue
 };
 
-// One block: header, colour table or masks (Part 7.2's packing; a 108-byte
+// One block: header, colour table or masks (the packed-DIB layout; a 108-byte
 // header holds its masks), then the rows, bottom-up unless the height is
 // negative. The table and the pixels get a fixed pattern; palette indices
 // stay below the table's entry count.
 struct TestDib {
-    DibSpec spec;
+    DibShape shape;
     std::vector<BYTE> block;
     std::size_t pixelOffset = 0;
 
-    std::uint32_t Width() const { return static_cast<std::uint32_t>(spec.width); }
+    std::uint32_t Width() const { return static_cast<std::uint32_t>(shape.width); }
     std::uint32_t Rows() const;
-    std::size_t RowBytes() const { return static_cast<std::size_t>(DibRowBytes(spec.bitCount, Width())); }
+    std::size_t RowBytes() const { return static_cast<std::size_t>(DibRowBytes(shape.bitCount, Width())); }
     int TableEntries() const;  // palette images: biClrUsed or 2^bits
 
     BYTE* Header() { return block.data(); }
@@ -55,6 +55,6 @@ struct TestDib {
     PngDibRequest Request(const std::string& path, int colorType) const;
 };
 
-TestDib MakeDib(const DibSpec& spec);
+TestDib MakeDib(const DibShape& shape);
 
 }  // namespace imaging_test

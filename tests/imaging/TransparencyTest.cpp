@@ -1,4 +1,4 @@
-// The transparent colour and the time chunk, as Part 7.2's save routine asks
+// The transparent colour and the time chunk, as the frame-capture save routine asks
 // for them (white transparent, time written, interlaced).
 #include "Expect.h"
 #include "TestDib.h"
@@ -55,7 +55,7 @@ TEST(TransparencyTest, TruecolorWhiteBecomesTransparent) {
 // never the chunk that declares data it does not carry.
 struct PaletteTrnsCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     std::vector<int> whiteEntries;
     BOOL interlace = FALSE;
 };
@@ -75,7 +75,7 @@ class PaletteTrnsTest : public ::testing::TestWithParam<PaletteTrnsCase> {};
 TEST_P(PaletteTrnsTest, WhiteEntriesBecomeTransparent) {
     const PaletteTrnsCase& c = GetParam();
     Sandbox box;
-    TestDib dib = MakeDib(c.spec);
+    TestDib dib = MakeDib(c.shape);
     for (int i : c.whiteEntries) dib.SetTableEntry(i, 255, 255, 255);
     const std::string path = box.Path("palette.png");
     PngDibRequest request = dib.Request(path, kPngColorTypePalette);
@@ -144,14 +144,14 @@ TEST(TimeChunkTest, RecordsTheUtcTimeOfWriting) {
     EXPECT_LE(written, after);
 }
 
-// Everything Part 7.2's save routine asks for at once, on both kinds.
+// Everything the frame-capture save routine asks for at once, on both kinds.
 TEST(SaveRequestTest, InterlacedTimedWhiteTransparent) {
-    for (const DibSpec spec : {DibSpec{.width = 31, .height = 9, .bitCount = 32},
-                               DibSpec{.width = 31, .height = 9, .bitCount = 8}}) {
-        SCOPED_TRACE(spec.bitCount);
+    for (const DibShape shape : {DibShape{.width = 31, .height = 9, .bitCount = 32},
+                               DibShape{.width = 31, .height = 9, .bitCount = 8}}) {
+        SCOPED_TRACE(shape.bitCount);
         Sandbox box;
-        TestDib dib = MakeDib(spec);
-        const bool palette = spec.bitCount <= 8;
+        TestDib dib = MakeDib(shape);
+        const bool palette = shape.bitCount <= 8;
         if (palette) dib.SetTableEntry(7, 255, 255, 255);
         const std::string path = box.Path("save.png");
         PngDibRequest request = dib.Request(path, palette ? kPngColorTypePalette : kPngColorTypeTruecolor);

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 struct TruecolorCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     BOOL interlace = FALSE;
 };
 
@@ -53,7 +53,7 @@ class TruecolorTest : public ::testing::TestWithParam<TruecolorCase> {};
 TEST_P(TruecolorTest, EveryPixelReadsBack) {
     const TruecolorCase& c = GetParam();
     Sandbox box;
-    TestDib dib = MakeDib(c.spec);
+    TestDib dib = MakeDib(c.shape);
     const std::vector<BYTE> before = dib.block;
     const std::string path = box.Path("out.png");
     PngDibRequest request = dib.Request(path, kPngColorTypeTruecolor);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Dibs, TruecolorTest, ::testing::ValuesIn(kTruecolorCase
 // The Part's own examples: one pixel in, one RGB triple out.
 struct PixelCase {
     const char* name;
-    DibSpec spec;
+    DibShape shape;
     std::vector<BYTE> pixel;  // the DIB's bytes of the one pixel
     std::array<int, 3> rgb;
 };
@@ -121,7 +121,7 @@ class PixelTest : public ::testing::TestWithParam<PixelCase> {};
 TEST_P(PixelTest, BecomesTheRgbTriple) {
     const PixelCase& c = GetParam();
     Sandbox box;
-    TestDib dib = MakeDib(c.spec);
+    TestDib dib = MakeDib(c.shape);
     std::memcpy(dib.Pixels(), c.pixel.data(), c.pixel.size());
     const std::string path = box.Path("pixel.png");
 
@@ -133,7 +133,7 @@ TEST_P(PixelTest, BecomesTheRgbTriple) {
     EXPECT_EQ(png.Rgb(0, 0), c.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spec, PixelTest, ::testing::ValuesIn(kPixelCases),
+INSTANTIATE_TEST_SUITE_P(Examples, PixelTest, ::testing::ValuesIn(kPixelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,9 +65,9 @@ DriveMap CurrentDriveMap() {
     DriveMap map;
     // C: stands for the system's own root, as the drive every system has.
     map['C'] = "/";
-    if (const char* spec = std::getenv("POMREL_DRIVES"); spec && *spec) {
+    if (const char* mapping = std::getenv("POMREL_DRIVES"); mapping && *mapping) {
         std::string entry;
-        std::istringstream entries(spec);
+        std::istringstream entries(mapping);
         while (std::getline(entries, entry, ';')) {
             const auto eq = entry.find('=');
             if (eq != 1) continue;  // not "L=/path": ignored, as an unknown letter would be
