@@ -100,7 +100,6 @@ public:
     void OnUpdateStop(CCmdUI* ui);
     void OnUpdateStepFrame(CCmdUI* ui);
     void OnUpdateToggleLoop(CCmdUI* ui);
-    void OnUpdateAlways(CCmdUI* ui);
 
 protected:
     DECLARE_MESSAGE_MAP()

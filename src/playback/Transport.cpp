@@ -55,8 +55,6 @@ void CTavrinDoc::OnUpdateStepFrame(CCmdUI* ui) { ui->Enable(m_nState != Playback
 
 void CTavrinDoc::OnUpdateToggleLoop(CCmdUI* ui) { ui->SetCheck(m_nLoop != LoopMode::None ? 1 : 0); }
 
-void CTavrinDoc::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
-
 void CTavrinDoc::PauseIfRunningOrStopped() {
     if (m_nState != PlaybackState::Running && m_nState != PlaybackState::Stopped) return;
     CComPtr<IMediaControl> control = Query<IMediaControl>(IID_IMediaControl);
