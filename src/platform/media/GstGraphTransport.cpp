@@ -13,6 +13,7 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/VideoWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -140,9 +141,13 @@ HRESULT GstGraph::GetState(LONG msTimeout, OAFilterState* state) {
 }
 
 double GstGraph::QueryDuration() {
+    // While a seek re-prerolls, a parser may answer with a rough estimate
+    // from the bit rate; the demuxer's figure, read right after opening, is
+    // the truer one. A file does not get shorter, so the largest answer
+    // for the open medium stands.
     gint64 value = 0;
     if (m_playbin && gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &value) && value > 0)
-        m_duration = SecondsFromClock(value);
+        m_duration = std::max(m_duration, SecondsFromClock(value));
     return m_duration;
 }
 
