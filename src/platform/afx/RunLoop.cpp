@@ -78,6 +78,20 @@ HandleWatch& Watch() {
 class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            // Mouse input on any control (a slider, a tool button) is a message
+            // of the queue: afterwards idle processing refreshes the commands.
+            if (event != m_lastMouse) {
+                m_lastMouse = event;
+                MSG msg;
+                msg.message = event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                if (auto* w = qobject_cast<QWidget*>(obj)) {
+                    if (CWnd* wnd = CWnd::FromHandle(HandleFromWidget(w))) msg.hwnd = wnd->GetSafeHwnd();
+                }
+                NoteMessage(msg);
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(obj);
         if (!widget) return false;
@@ -105,6 +119,7 @@ protected:
     }
 
 private:
+    QEvent* m_lastMouse = nullptr;
     QEvent* m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;
 };

@@ -354,7 +354,7 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, UINT elapse, void*) {
         timer = new QTimer();
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, [this, id] {
-            if (m_impl) m_impl->Dispatch(WM_TIMER, id, 0);
+            if (m_impl) m_impl->Dispatch(WM_TIMER, id, 0, nullptr, platform::WndImpl::Origin::Queued);
         });
     }
     timer->start(static_cast<int>(elapse));

@@ -56,10 +56,10 @@ void WndImpl::Detach() {
     m_wnd = nullptr;
 }
 
-LRESULT WndImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* wantDefault) {
+LRESULT WndImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* wantDefault, Origin origin) {
     if (!m_wnd) return 0;
     m_current.push_back({message, wParam, lParam, false});
-    if (m_widget) {
+    if (m_widget && origin == Origin::Queued) {
         MSG msg;
         msg.hwnd = HandleFromWidget(m_widget);
         msg.message = message;
@@ -164,7 +164,7 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         const UINT message = MouseMessage(e);
         if (message == WM_NULL) return false;
-        impl->Dispatch(message, MouseFlags(e), PointParam(e->position()), &wantDefault);
+        impl->Dispatch(message, MouseFlags(e), PointParam(e->position()), &wantDefault, WndImpl::Origin::Queued);
         // Mouse input is the window's own; it does not travel to parents.
         event->accept();
         return true;
@@ -189,13 +189,13 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         auto* e = static_cast<QCloseEvent*>(event);
         // The window decides itself whether and when it goes away.
         e->ignore();
-        impl->Dispatch(WM_CLOSE, 0, 0, &wantDefault);
+        impl->Dispatch(WM_CLOSE, 0, 0, &wantDefault, WndImpl::Origin::Queued);
         return true;
     }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         const UINT message = (e->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        impl->Dispatch(message, VirtualKeyFromQt(e->key()), 0, &wantDefault);
+        impl->Dispatch(message, VirtualKeyFromQt(e->key()), 0, &wantDefault, WndImpl::Origin::Queued);
         return !wantDefault;
     }
     case QEvent::DragEnter:
@@ -216,13 +216,13 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
                                                            : url.toString().toStdString());
         }
         e->acceptProposedAction();
-        impl->Dispatch(WM_DROPFILES, 0, 0, &wantDefault);
+        impl->Dispatch(WM_DROPFILES, 0, 0, &wantDefault, WndImpl::Origin::Queued);
         return true;
     }
     default:
         if (event->type() == PostedMessageEvent::Kind()) {
             auto* e = static_cast<PostedMessageEvent*>(event);
-            impl->Dispatch(e->message, e->wParam, e->lParam, &wantDefault);
+            impl->Dispatch(e->message, e->wParam, e->lParam, &wantDefault, WndImpl::Origin::Queued);
             return true;
         }
         return false;

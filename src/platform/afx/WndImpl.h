@@ -43,8 +43,13 @@ public:
     void Detach();  // the CWnd is going away; the widget must not call it
 
     // Runs one message through the window; returns its result. Tells whether
-    // the handler asked for default processing.
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* wantDefault = nullptr);
+    // the handler asked for default processing. Only messages that came from
+    // the queue (input, posted messages, timer ticks) count for the run
+    // loop's idle rule; a message sent from code does not, or an idle update
+    // that sends one would restart idle processing for ever.
+    enum class Origin { Sent, Queued };
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* wantDefault = nullptr,
+                     Origin origin = Origin::Sent);
     LRESULT DefaultForCurrent();
 
     DWORD style = 0;
