@@ -54,19 +54,14 @@ void BuildSlideMap(Motion motion, bool forward, LONG len, LONG shift, std::vecto
     }
 }
 
-class SlideFamily final : public TransformBase {
+// A transition that maps one axis: each column (or each row) of the output
+// comes whole from one column (row) of A or B. Subclasses fill the map in
+// BeginFrame; rendering is shared.
+class AxisMapTransform : public TransformBase {
 public:
-    explicit SlideFamily(Motion motion)
-        : TransformBase(2, 1, {{"Direction", DXPROP_ENUM, 0, 3, 0, kFrom}}), m_motion(motion) {}
+    using TransformBase::TransformBase;
 
 protected:
-    HRESULT BeginFrame(const Frame& f) override {
-        const int d = IntProp(0);
-        m_horizontal = d < 2;
-        const LONG len = m_horizontal ? f.width : f.height;
-        BuildSlideMap(m_motion, d == 0 || d == 2, len, Pixels(f.progress, len), m_map);
-        return S_OK;
-    }
     void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
         if (!m_horizontal) {
             const Source s = m_map[y];
@@ -86,10 +81,25 @@ protected:
         }
     }
 
-private:
-    Motion m_motion;
     bool m_horizontal = true;
     std::vector<Source> m_map;
+};
+
+class SlideFamily final : public AxisMapTransform {
+public:
+    explicit SlideFamily(Motion motion)
+        : AxisMapTransform(2, 1, {{"Direction", DXPROP_ENUM, 0, 3, 0, kFrom}}), m_motion(motion) {}
+
+protected:
+    HRESULT BeginFrame(const Frame& f) override {
+        const int d = IntProp(0);
+        m_horizontal = d < 2;
+        const LONG len = m_horizontal ? f.width : f.height;
+        BuildSlideMap(m_motion, d == 0 || d == 2, len, Pixels(f.progress, len), m_map);
+        return S_OK;
+    }
+private:
+    Motion m_motion;
 };
 
 // Rectangles of the frame showing a scaled copy of a whole picture; outside
@@ -173,9 +183,9 @@ protected:
 };
 
 // B stretches in from one side while A is squeezed towards the other.
-class Stretch final : public TransformBase {
+class Stretch final : public AxisMapTransform {
 public:
-    Stretch() : TransformBase(2, 1, {{"Direction", DXPROP_ENUM, 0, 3, 0, kFrom}}) {}
+    Stretch() : AxisMapTransform(2, 1, {{"Direction", DXPROP_ENUM, 0, 3, 0, kFrom}}) {}
 
 protected:
     HRESULT BeginFrame(const Frame& f) override {
@@ -193,25 +203,12 @@ protected:
         }
         return S_OK;
     }
-    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        if (!m_horizontal) {
-            const Source s = m_map[y];
-            std::memcpy(dst, (s.picture ? f.B(s.index) : f.A(s.index)) + x0, (x1 - x0) * 4);
-            return;
-        }
-        const std::uint32_t* rows[2] = {f.A(y), f.B(y)};
-        for (LONG x = x0; x < x1; ++x) dst[x - x0] = rows[m_map[x].picture][m_map[x].index];
-    }
-
-private:
-    bool m_horizontal = true;
-    std::vector<Source> m_map;
 };
 
 // B opens out of the middle line, stretched, over A.
-class Squeeze final : public TransformBase {
+class Squeeze final : public AxisMapTransform {
 public:
-    Squeeze() : TransformBase(2, 1, {{"Orientation", DXPROP_ENUM, 0, 1, 0, kAxes}}) {}
+    Squeeze() : AxisMapTransform(2, 1, {{"Orientation", DXPROP_ENUM, 0, 1, 0, kAxes}}) {}
 
 protected:
     HRESULT BeginFrame(const Frame& f) override {
@@ -227,25 +224,12 @@ protected:
         }
         return S_OK;
     }
-    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        if (!m_horizontal) {
-            const Source s = m_map[y];
-            std::memcpy(dst, (s.picture ? f.B(s.index) : f.A(s.index)) + x0, (x1 - x0) * 4);
-            return;
-        }
-        const std::uint32_t* rows[2] = {f.A(y), f.B(y)};
-        for (LONG x = x0; x < x1; ++x) dst[x - x0] = rows[m_map[x].picture][m_map[x].index];
-    }
-
-private:
-    bool m_horizontal = true;
-    std::vector<Source> m_map;
 };
 
 // A splits down the middle and both halves slide away, uncovering B.
-class SplitSlide final : public TransformBase {
+class SplitSlide final : public AxisMapTransform {
 public:
-    SplitSlide() : TransformBase(2, 1, {{"Orientation", DXPROP_ENUM, 0, 1, 0, kAxes}}) {}
+    SplitSlide() : AxisMapTransform(2, 1, {{"Orientation", DXPROP_ENUM, 0, 1, 0, kAxes}}) {}
 
 protected:
     HRESULT BeginFrame(const Frame& f) override {
@@ -261,19 +245,6 @@ protected:
         }
         return S_OK;
     }
-    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        if (!m_horizontal) {
-            const Source s = m_map[y];
-            std::memcpy(dst, (s.picture ? f.B(s.index) : f.A(s.index)) + x0, (x1 - x0) * 4);
-            return;
-        }
-        const std::uint32_t* rows[2] = {f.A(y), f.B(y)};
-        for (LONG x = x0; x < x1; ++x) dst[x - x0] = rows[m_map[x].picture][m_map[x].index];
-    }
-
-private:
-    bool m_horizontal = true;
-    std::vector<Source> m_map;
 };
 
 // Horizontal strips of B slide in, alternately from the right and the left.
