@@ -29,4 +29,26 @@ protected:
     }
 };
 
+// A filter that mixes its effect with the input in the same pass: MixedRow
+// writes the effect weighted w/256 over the input (256: the effect alone),
+// giving the same values as EffectRow followed by MixRowFast.
+class MixingFilterBase : public FilterBase {
+public:
+    using FilterBase::FilterBase;
+
+protected:
+    virtual void MixedRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const = 0;
+
+    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        MixedRow(f, y, x0, x1, 256, dst);
+    }
+    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
+        if (f.progress <= 0.0f) {
+            FilterBase::RenderRow(f, y, x0, x1, dst);
+            return;
+        }
+        MixedRow(f, y, x0, x1, f.progress < 1.0f ? Weight(f.progress) : 256, dst);
+    }
+};
+
 }  // namespace dx

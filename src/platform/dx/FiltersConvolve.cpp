@@ -63,10 +63,10 @@ private:
 
 // A coloured halo: the blurred brightness of the picture, in the glow colour,
 // added to it.
-class Glow final : public FilterBase {
+class Glow final : public MixingFilterBase {
 public:
     Glow()
-        : FilterBase({{"Colour", DXPROP_COLOR, 0, 0xFFFFFF, 0xFFE080},
+        : MixingFilterBase({{"Colour", DXPROP_COLOR, 0, 0xFFFFFF, 0xFFE080},
                       {"Radius", DXPROP_INT, 1, 127, 12},
                       {"Strength", DXPROP_FLOAT, 0, 4, 1.5}}) {}
 
@@ -101,22 +101,10 @@ protected:
         m_strength = static_cast<std::uint32_t>(Prop(2) * 64);
         return S_OK;
     }
-    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        Row(f, y, x0, x1, 256, dst);
-    }
-    // The effect and the mix by progress in one pass: the same values as the
-    // effect row followed by MixRowFast.
-    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        if (f.progress <= 0.0f) {
-            FilterBase::RenderRow(f, y, x0, x1, dst);
-            return;
-        }
-        Row(f, y, x0, x1, f.progress < 1.0f ? Weight(f.progress) : 256, dst);
-    }
 
 private:
     // The glow mixed over the picture with weight w (256: the glow alone).
-    void Row(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const {
+    void MixedRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const override {
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* h = m_halo.data() + static_cast<std::size_t>(y) * f.width + x0;
         const long n = x1 - x0;
@@ -224,9 +212,9 @@ private:
 };
 
 // Unsharp mask: the picture plus amount times its difference from a 1-pixel blur.
-class Sharpen final : public FilterBase {
+class Sharpen final : public MixingFilterBase {
 public:
-    Sharpen() : FilterBase({{"Amount", DXPROP_FLOAT, 0, 4, 1.0}}) {}
+    Sharpen() : MixingFilterBase({{"Amount", DXPROP_FLOAT, 0, 4, 1.0}}) {}
 
 protected:
     HRESULT BeginFrame(const Frame& f) override {
@@ -235,22 +223,10 @@ protected:
         m_amount = static_cast<int>(Prop(0) * 256);
         return S_OK;
     }
-    void EffectRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        Row(f, y, x0, x1, 256, dst);
-    }
-    // The effect and the mix by progress in one pass: the same values as the
-    // effect row followed by MixRowFast.
-    void RenderRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t* dst) override {
-        if (f.progress <= 0.0f) {
-            FilterBase::RenderRow(f, y, x0, x1, dst);
-            return;
-        }
-        Row(f, y, x0, x1, f.progress < 1.0f ? Weight(f.progress) : 256, dst);
-    }
 
 private:
     // The sharpened picture mixed over the original with weight w (256: sharpened alone).
-    void Row(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const {
+    void MixedRow(const Frame& f, LONG y, LONG x0, LONG x1, std::uint32_t w, std::uint32_t* dst) const override {
         const std::uint32_t* a = f.A(y) + x0;
         const std::uint32_t* s = m_soft.data() + static_cast<std::size_t>(y) * f.width + x0;
         const int k = m_amount;
