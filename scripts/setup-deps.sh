@@ -10,8 +10,8 @@ packages=(
   # run: every codec GStreamer offers, fonts for the welcome screen
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
-  # tests: a virtual display and screenshots
-  xvfb xauth x11-utils imagemagick xclip
+  # tests: a virtual display and screenshots; a window manager and real input
+  xvfb xauth x11-utils imagemagick xclip openbox xdotool
 )
 
 missing=()

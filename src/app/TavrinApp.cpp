@@ -145,6 +145,8 @@ std::string CTavrinApp::GetExeDirectory() const {
     return dir;
 }
 
+std::string CTavrinApp::GetDataDirectory() const { return platform::RuntimeFileFolder(GetExeDirectory()); }
+
 BOOL CTavrinApp::IsHighDpi() const {
     CWnd* main = m_pMainWnd;
     CDC dc(main);

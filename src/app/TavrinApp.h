@@ -62,6 +62,9 @@ public:
 
     // Services for the other parts.
     std::string GetExeDirectory() const;
+    // Where files written at run time live: the program's folder when it is
+    // writable, otherwise the per-user data folder.
+    std::string GetDataDirectory() const;
     BOOL IsHighDpi() const;
     static BOOL IsWindows9x();
     static BOOL IsOSVersionAtLeast(UINT major9x, UINT minor9x, UINT majorNT, UINT minorNT, UINT servicePackNT);

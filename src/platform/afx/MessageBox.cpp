@@ -2,6 +2,7 @@
 
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Strings.h"
+#include "platform/sys/Log.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -65,6 +66,7 @@ void SetApplicationTitle(const std::string& title) { AppTitle() = title; }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     platform::MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", type};
+    LOG_INFO("message", "%s: %s", request.caption.c_str(), request.text.c_str());
     if (Handler()) return Handler()(request);
     return ShowWithQt(request);
 }

@@ -6,6 +6,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/Wnd.h"
+#include "platform/sys/Log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +157,7 @@ void CWinApp::SaveStdProfileSettings() {
     profile.endGroup();
     profile.sync();
     if (profile.status() != QSettings::NoError) {
-        std::fprintf(stderr, "pomrel: could not write the profile %s\n", platform::ProfilePath().c_str());
+        LOG_WARNING("profile", "could not write %s", platform::ProfilePath().c_str());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/media/AudioSinkBin.h"
+#include "platform/sys/Log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,7 @@ AudioSinkBin MakeAudioSinkBin() {
     for (int i = 0; i < 5; ++i) {
         elements[i] = gst_element_factory_make(names[i], nullptr);
         if (!elements[i]) {
-            std::fprintf(stderr, "media: the GStreamer element \"%s\" is missing\n", names[i]);
+            LOG_ERROR("media", "the GStreamer element \"%s\" is missing", names[i]);
             for (int j = 0; j < i; ++j) gst_object_unref(gst_object_ref_sink(elements[j]));
             return {};
         }
@@ -21,7 +22,7 @@ AudioSinkBin MakeAudioSinkBin() {
     for (GstElement* e : elements) gst_bin_add(GST_BIN(bin), e);
     g_object_set(elements[3], "method", 1 /* simple */, nullptr);
     if (!gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], nullptr)) {
-        std::fprintf(stderr, "media: cannot link the audio sink bin\n");
+        LOG_ERROR("media", "cannot link the audio sink bin");
         gst_object_unref(gst_object_ref_sink(bin));
         return {};
     }

@@ -1,6 +1,7 @@
 #include "platform/media/DibGrabber.h"
 
 #include "platform/media/DShow.h"
+#include "platform/sys/Log.h"
 
 #include <gst/video/video.h>
 
@@ -34,7 +35,7 @@ HRESULT CopyCurrentImage(GstElement* playbin, LONG* bufferSize, LONG* image) {
     gst_caps_unref(bgrx);
     gst_sample_unref(sample);
     if (!converted) {
-        std::fprintf(stderr, "media: cannot convert the current picture: %s\n", error ? error->message : "(no detail)");
+        LOG_WARNING("media", "cannot convert the current picture: %s", error ? error->message : "(no detail)");
         g_clear_error(&error);
         return E_FAIL;
     }

@@ -1,4 +1,5 @@
 #include "platform/media/EventQueue.h"
+#include "platform/sys/Log.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@ namespace platform::media {
 
 EventQueue::EventQueue() {
     m_fd = eventfd(0, EFD_SEMAPHORE | EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_fd < 0) std::fprintf(stderr, "media: cannot create the event descriptor: %s\n", std::strerror(errno));
+    if (m_fd < 0) LOG_ERROR("media", "cannot create the event descriptor: %s", std::strerror(errno));
 }
 
 EventQueue::~EventQueue() {
@@ -26,7 +27,7 @@ void EventQueue::Push(const Event& event) {
     // The counter mirrors the queue length; it changes only under the lock.
     const std::uint64_t one = 1;
     if (m_fd >= 0 && write(m_fd, &one, sizeof one) != sizeof one)
-        std::fprintf(stderr, "media: cannot signal the event descriptor: %s\n", std::strerror(errno));
+        LOG_ERROR("media", "cannot signal the event descriptor: %s", std::strerror(errno));
     m_arrived.notify_all();
 }
 
@@ -42,7 +43,7 @@ bool EventQueue::Pop(Event* event, long msTimeout) {
     m_events.pop_front();
     std::uint64_t value = 0;
     if (m_fd >= 0 && read(m_fd, &value, sizeof value) != sizeof value)
-        std::fprintf(stderr, "media: the event descriptor was out of step: %s\n", std::strerror(errno));
+        LOG_ERROR("media", "the event descriptor was out of step: %s", std::strerror(errno));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/media/FrameStore.h"
+#include "platform/sys/Log.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -99,7 +100,7 @@ void ForgetStore(gpointer data) { delete static_cast<std::shared_ptr<FrameStore>
 GstElement* MakeVideoAppSink(const std::shared_ptr<FrameStore>& store) {
     GstElement* sink = gst_element_factory_make("appsink", "video-sink");
     if (!sink) {
-        std::fprintf(stderr, "media: the GStreamer element \"appsink\" is missing\n");
+        LOG_ERROR("media", "the GStreamer element \"appsink\" is missing");
         return nullptr;
     }
     GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");

@@ -6,6 +6,7 @@
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -109,7 +110,7 @@ void ShutDown(GstElement* pipeline) {
         done->set_value();
     }).detach();
     if (finished.wait_for(kShutdownBound) != std::future_status::ready)
-        std::fprintf(stderr, "media: the pipeline did not shut down in time; abandoning it\n");
+        LOG_WARNING("media", "the pipeline did not shut down in time; abandoning it");
 }
 }  // namespace
 
@@ -189,7 +190,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     GstElement* videoSink = MakeVideoAppSink(m_frames);
     AudioSinkBin audio = MakeAudioSinkBin();
     if (!playbin || !videoSink || !audio.bin) {
-        std::fprintf(stderr, "media: cannot build a playback pipeline (GStreamer plug-ins missing)\n");
+        LOG_ERROR("media", "cannot build a playback pipeline (GStreamer plug-ins missing)");
         if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
         if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
         if (audio.bin) gst_object_unref(gst_object_ref_sink(audio.bin));
@@ -218,7 +219,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     } else if (ret == GST_STATE_CHANGE_ASYNC) {
         const long bound = network ? kRenderNetworkMs : kRenderFileMs;
         if (!WaitBus(bound, [](BusState& b) { return b.asyncDone || FAILED(b.error); })) {
-            std::fprintf(stderr, "media: \"%s\" did not open within %ld ms\n", location.c_str(), bound);
+            LOG_WARNING("media", "\"%s\" did not open within %ld ms (timeout)", location.c_str(), bound);
             hr = VFW_E_TIMEOUT;
         }
     }
@@ -230,7 +231,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         gint videoCount = 0, audioCount = 0;
         g_object_get(playbin, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
         if (videoCount == 0 && audioCount == 0) {
-            std::fprintf(stderr, "media: \"%s\" has neither sound nor pictures\n", location.c_str());
+            LOG_WARNING("media", "\"%s\" has neither sound nor pictures (no streams)", location.c_str());
             hr = VFW_E_UNSUPPORTED_STREAM;
         }
     }

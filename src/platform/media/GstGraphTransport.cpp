@@ -12,6 +12,7 @@
 
 #include "platform/media/GstSupport.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ HRESULT GstGraph::Seek(double start) {
     }
     if (!gst_element_seek(m_playbin, m_rate, GST_FORMAT_TIME, static_cast<GstSeekFlags>(flags), GST_SEEK_TYPE_SET,
                           ClockFromSeconds(std::max(0.0, start)), stopType, stop)) {
-        std::fprintf(stderr, "media: the seek to %.3f s (rate %g) was refused\n", start, m_rate);
+        LOG_WARNING("media", "the seek to %.3f s (rate %g) was refused", start, m_rate);
         return E_FAIL;
     }
     m_lastPosition = std::max(0.0, start);
@@ -81,7 +82,7 @@ HRESULT GstGraph::Run() {
             m_bus->stepDone = false;
         }
         if (!gst_element_send_event(m_playbin, gst_event_new_step(GST_FORMAT_BUFFERS, 1, 1.0, TRUE, FALSE))) {
-            std::fprintf(stderr, "media: the frame step was refused\n");
+            LOG_WARNING("media", "the frame step was refused");
             return E_FAIL;
         }
         m_stepping = true;
@@ -111,7 +112,7 @@ HRESULT GstGraph::Pause() {
         m_stepping = false;
         m_state = State_Paused;
         if (!WaitBus(kStepMs, [](BusState& b) { return b.stepDone || b.eos; }))
-            std::fprintf(stderr, "media: the frame step did not finish in time\n");
+            LOG_WARNING("media", "the frame step did not finish in time");
         return S_OK;
     }
     if (gst_element_set_state(m_playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return E_FAIL;

@@ -1,6 +1,7 @@
 #include "platform/media/GstSupport.h"
 
 #include "platform/media/DShow.h"
+#include "platform/sys/Log.h"
 
 #include <cstdio>
 #include <mutex>
@@ -97,8 +98,8 @@ HRESULT HresultFromGstError(GQuark domain, int code) {
 }
 
 void LogGstMessage(const char* what, const GError* error, const gchar* debug) {
-    std::fprintf(stderr, "media: %s: %s%s%s\n", what, error ? error->message : "(no detail)",
-                 debug ? "\nmedia:   " : "", debug ? debug : "");
+    LOG_WARNING("media", "%s: %s%s%s", what, error ? error->message : "(no detail)", debug ? " | " : "",
+                debug ? debug : "");
 }
 
 }  // namespace platform::media

@@ -1,6 +1,11 @@
 #include "platform/sys/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 DWORD GetFileAttributesA(const char* name) {
     if (!name || !*name) return INVALID_FILE_ATTRIBUTES;
@@ -23,3 +28,26 @@ SplitPath SplitPathName(const std::string& path) {
     }
     return parts;
 }
+
+namespace platform {
+
+std::string RuntimeFileFolder(const std::string& programFolder) {
+    if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0) return programFolder;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base;
+    if (data && *data == '/') {
+        base = data;
+    } else if (home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    const std::filesystem::path folder = base / "pomrel";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || ::access(folder.c_str(), W_OK) != 0) return {};
+    return folder.string();
+}
+
+}  // namespace platform

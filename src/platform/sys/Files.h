@@ -20,3 +20,12 @@ struct SplitPath {
     std::string extension;  // from the last '.' of the file name
 };
 SplitPath SplitPathName(const std::string& path);
+
+namespace platform {
+// The folder for files the program writes while it runs (the playlist file,
+// the workbench's default input image): the program's own folder when the
+// user can write there (portable use), otherwise the per-user data folder
+// $XDG_DATA_HOME/pomrel (~/.local/share/pomrel when unset), made on demand.
+// Empty when neither can be used.
+std::string RuntimeFileFolder(const std::string& programFolder);
+}  // namespace platform

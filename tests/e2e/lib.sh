@@ -1,0 +1,194 @@
+# Shared by the end-to-end tests: the real program on a virtual display with
+# a window manager, driven by real input (keys and clicks go to the X server
+# through XTEST, so they take the same road as a user's), screenshots read
+# back. Source it, then call e2e_start_display and e2e_start_app.
+#
+# Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick.
+# Environment: E2E_PROGRAM (the player), E2E_MEDIA (generated test media),
+# E2E_SAMPLE (Olmo.mpg); ctest passes them.
+
+set -euo pipefail
+
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/pomrel-e2e.XXXXXX")
+E2E_LOG="$E2E_WORK/pomrel.log"
+E2E_APP_PID=""
+_e2e_pids=()
+# The program's current folder while it runs: put media the test opens here.
+E2E_RUN="$E2E_WORK/run"
+mkdir -p "$E2E_RUN"
+
+e2e_cleanup() {
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "--- program log (last 60 lines)"
+    tail -n 60 "$E2E_LOG" 2>/dev/null || true
+    [ -n "${E2E_KEEP:-}" ] && echo "--- kept: $E2E_WORK"
+  fi
+  [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
+  for ((i = ${#_e2e_pids[@]} - 1; i >= 0; i--)); do kill "${_e2e_pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -z "${E2E_KEEP:-}" ] && rm -rf "$E2E_WORK"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- windows on the display" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' | head -n 20 >&2 || true
+  fi
+  exit 1
+}
+e2e_note() { echo "e2e: $*"; }
+
+# Polls a command until it succeeds; fails the test after timeout seconds.
+e2e_until() {
+  local timeout=$1 what=$2; shift 2
+  local end=$((SECONDS + timeout))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && e2e_fail "timed out after ${timeout}s waiting for $what"
+    sleep 0.1
+  done
+}
+
+# A virtual screen (default 1280x800) with openbox running on it.
+e2e_start_display() {
+  local size=${1:-1280x800} n
+  for n in $(seq 100 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+      _e2e_pids+=($!)
+      export DISPLAY=":$n"
+      if e2e_until_quiet 5 xdpyinfo; then break; fi
+      kill "${_e2e_pids[-1]}" 2>/dev/null || true
+      unset '_e2e_pids[-1]'
+    fi
+  done
+  xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
+  if [ -z "${E2E_NO_WM:-}" ]; then
+    HOME="$E2E_WORK" openbox --sm-disable >/dev/null 2>&1 &
+    _e2e_pids+=($!)
+    # openbox announces itself on the root window once it manages windows.
+    e2e_until 10 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  fi
+}
+
+e2e_until_quiet() {
+  local timeout=$1; shift
+  local end=$((SECONDS + timeout))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+
+# Starts the player in a private folder (its own copy, so its playlist file
+# and profile are the test's), with the log at debug level in $E2E_LOG.
+# Arguments go to the program; the current folder is $E2E_RUN.
+e2e_start_app() {
+  local home="$E2E_WORK/prog"
+  mkdir -p "$home" "$E2E_WORK/config" "$E2E_WORK/data"
+  if [ ! -e "$home/pomrel" ]; then
+    ln "$E2E_PROGRAM" "$home/pomrel" 2>/dev/null || cp "$E2E_PROGRAM" "$home/pomrel"
+    local media
+    media="$(dirname "$E2E_PROGRAM")/media"
+    [ -d "$media" ] && ln -s "$media" "$home/media"
+  fi
+  (cd "$E2E_RUN" && exec env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" \
+     QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+     "$home/pomrel" "$@" >>"$E2E_WORK/stdout.log" 2>&1) &
+  E2E_APP_PID=$!
+}
+
+# Waits for a window whose title matches the regular expression and prints
+# its id (the newest one when several match).
+e2e_wait_window() {
+  local pattern=$1 timeout=${2:-20} id=""
+  local end=$((SECONDS + timeout))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1 || true)
+    [ -n "$id" ] && break
+    e2e_app_alive || e2e_fail "the program ended while waiting for a window \"$pattern\""
+    [ $SECONDS -ge $end ] && e2e_fail "no window \"$pattern\" within ${timeout}s"
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# The main window of the player showing the medium named name (a file name
+# without folder): its caption is "name - Pomrel Player XP", and under a
+# window manager "name (w,h)" once the view has been sized.
+e2e_wait_main_window() {
+  local name
+  name=$(printf '%s' "$1" | sed 's/[][\.^$*+?(){}|]/\\&/g')
+  e2e_wait_window "^${name}( - Pomrel Player XP| \\([0-9]+,[0-9]+\\))\$" "${2:-20}"
+}
+
+# Waits until no visible window matches the pattern.
+e2e_wait_no_window() {
+  local pattern=$1 timeout=${2:-10}
+  e2e_until "$timeout" "window \"$pattern\" to close" sh -c "! xdotool search --onlyvisible --name '$pattern'"
+}
+
+# The window that has the keyboard focus, and its title.
+e2e_active_title() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+
+# Gives the window the focus (as a click on it would) and waits for it.
+e2e_focus() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+}
+
+# Real key presses to whatever has the focus: e2e_key ctrl+e, e2e_key Escape.
+e2e_key() { xdotool key --delay 60 "$@"; sleep 0.2; }
+# Real typing, character by character.
+e2e_type() { xdotool type --delay 40 -- "$1"; sleep 0.2; }
+
+# Real mouse: moves to screen position x y and clicks (button 1 by default).
+e2e_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; sleep 0.2; }
+e2e_double_click() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 "${3:-1}"; sleep 0.3; }
+# Drags with button 1 from (x1, y1) to (x2, y2) in small real steps.
+e2e_drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-10} i
+  xdotool mousemove --sync "$x1" "$y1" mousedown 1
+  for i in $(seq 1 "$steps"); do
+    xdotool mousemove --sync $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# Window geometry on screen: sets WX WY WW WH (the client window's).
+e2e_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WX=/p; s/^Y=/WY=/p; s/^WIDTH=/WW=/p; s/^HEIGHT=/WH=/p')"
+}
+
+# Screenshot of the whole screen, or of one window when an id is given.
+e2e_shot() {
+  local file=$1 id=${2:-root}
+  if [ "$id" = root ]; then import -window root "$file"; else import -window "$id" "$file"; fi
+}
+
+# Share (0..1) of pixels in a PNG for which the ImageMagick fx test holds.
+e2e_share() { convert "$1" -fx "$2 ? 1 : 0" -format '%[fx:mean]' info:; }
+
+# Waits for a line matching an extended regular expression in the log.
+e2e_wait_log() {
+  local pattern=$1 timeout=${2:-10}
+  e2e_until "$timeout" "log line /$pattern/" grep -qE -- "$pattern" "$E2E_LOG"
+}
+e2e_log_has() { grep -qE -- "$1" "$E2E_LOG"; }
+e2e_log_count() { grep -cE -- "$1" "$E2E_LOG" || true; }
+
+e2e_app_alive() { [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
+
+# Waits for the program to end; prints its exit status. Fails on a timeout.
+e2e_wait_exit() {
+  local timeout=${1:-15}
+  e2e_until "$timeout" "the program to end" sh -c "! kill -0 $E2E_APP_PID"
+  local status=0
+  wait "$E2E_APP_PID" || status=$?
+  E2E_APP_PID=""
+  echo "$status"
+}
