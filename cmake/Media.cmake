@@ -13,5 +13,16 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/media)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/media ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media)
 endif()
 
+# The default meshes are written by our own generator at build time.
+add_executable(pomrel_meshgen ${PROJECT_SOURCE_DIR}/tools/meshgen/MeshGen.cpp)
+set_target_properties(pomrel_meshgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(POMREL_GEOMETRY_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media/geometry)
+set(POMREL_DEFAULT_MESHES ${POMREL_GEOMETRY_DIR}/defaulta.x ${POMREL_GEOMETRY_DIR}/defaultb.x)
+add_custom_command(OUTPUT ${POMREL_DEFAULT_MESHES}
+  COMMAND pomrel_meshgen defaults ${POMREL_GEOMETRY_DIR}
+  DEPENDS pomrel_meshgen
+  COMMENT "Writing the default meshes")
+add_custom_target(default_meshes ALL DEPENDS ${POMREL_DEFAULT_MESHES})
+
 # Help (F1) without an address set opens the README beside the program.
 configure_file(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md COPYONLY)
