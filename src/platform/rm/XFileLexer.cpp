@@ -161,8 +161,14 @@ bool Lexer::SkipBlock() {
 
 std::string Lexer::Excerpt() const {
     if (p_ == end_) return "the end of the file";
-    const char* stop = p_;
-    while (stop != end_ && stop - p_ < 24 && *stop != '\n' && *stop != '\r') ++stop;
+    constexpr std::ptrdiff_t kLongest = 24;
+    const char* stop = p_ + 1;
+    if (*p_ == '"') {
+        while (stop != end_ && stop - p_ < kLongest && *stop != '"' && *stop != '\n') ++stop;
+        if (stop != end_ && *stop == '"') ++stop;
+    } else if (!std::strchr("{},;", *p_)) {
+        while (stop != end_ && stop - p_ < kLongest && !IsBlank(*stop) && !std::strchr("{},;\"", *stop)) ++stop;
+    }
     std::string text = "'" + std::string(p_, stop) + "'";
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < ' ') c = '?';  // keep control bytes out of messages and logs

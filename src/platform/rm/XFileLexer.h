@@ -51,7 +51,7 @@ public:
     // ends first.
     bool SkipBlock();
 
-    // A short piece of the text at the cursor, for messages.
+    // The token at the cursor (at most a few characters of it), for messages.
     std::string Excerpt() const;
 
 private:

@@ -166,7 +166,7 @@ bool Reader::ReadCount(std::uint32_t& value, const char* what) {
     switch (lex_.Count(value)) {
     case Lexer::Number::Ok: return true;
     case Lexer::Number::Missing: return Fail(std::string("expected ") + what + ", found " + lex_.Excerpt());
-    case Lexer::Number::Malformed: return Fail(std::string("malformed ") + what + " " + lex_.Excerpt());
+    case Lexer::Number::Malformed: return Fail(std::string(what) + " is malformed: " + lex_.Excerpt());
     case Lexer::Number::OutOfRange: break;
     }
     return Fail(std::string(what) + " " + lex_.Excerpt() + " is too large");
@@ -382,7 +382,11 @@ bool Reader::ReadTextureFilename(const Child&, Material& material) {
 }
 
 bool Reader::ReadFrame(const Child& child, Frame& frame) {
-    if (frameDepth_ >= kMaxFrameDepth) return Fail("frames are nested more than " + std::to_string(kMaxFrameDepth) + " deep");
+    if (frameDepth_ >= kMaxFrameDepth) {
+        Fail("frames are nested more than " + std::to_string(kMaxFrameDepth) + " deep");
+        error_.line = child.line;
+        return false;
+    }
     frame.name = child.name;
     static constexpr ChildRow<Frame> kRows[] = {
         {"FrameTransformMatrix", &Reader::ReadTransform},
