@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReferenceNotClosed", kTriangle + "MeshMaterialList { 1; 1; 0;; { a b } } }",
              "error: expected '}' to close a reference, found 'b' (in Mesh 'tri' / MeshMaterialList) @2"},
         Case{"StringAtTheTopLevel", "\"text\"", "error: unexpected '\"text\"' @2"},
-        Case{"NulByte", std::string("Mesh m {\0 }", 11), "error: expected the vertex count, found '?' (in Mesh 'm') @2"}),
+        Case{"NulByte", std::string("Mesh m {\0 }", 11), "error: expected the vertex count, found byte 0x00 (in Mesh 'm') @2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XFileDamage, FramesNestedTooDeep) {
