@@ -12,6 +12,8 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
   # tests: a virtual display and screenshots; a window manager and real input
   xvfb xauth x11-utils imagemagick xclip openbox xdotool
+  # tests and benchmarks of the .x reader: a reference reader of other tools' files
+  assimp-utils libassimp-dev
 )
 
 missing=()

@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::xfile::Document again;
     platform::xfile::Error againError;
     const bool againOk = platform::xfile::Parse(bytes, "/models", again, againError);
-    if (Answer(ok, document, error) != Answer(againOk, again, againError)) Fail("a second reading differs");
+    const std::string answer = Answer(ok, document, error);
+    if (answer != Answer(againOk, again, againError)) Fail("a second reading differs");
+    static const bool verbose = std::getenv("POMREL_FUZZ_VERBOSE") != nullptr;  // one line per input
+    if (verbose) std::fprintf(stderr, "%.160s\n", answer.c_str());
     return 0;
 }

@@ -4,9 +4,14 @@
 #include "platform/rm/XFileReader.h"
 #include "platform/sys/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <memory>
 
 namespace platform::xfile {
 
@@ -61,37 +66,47 @@ bool CheckHeader(std::string_view bytes, Error& error) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, Error& error) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error.message = "cannot open '" + path + "': no such file";
+std::string CannotOpen(const std::string& path, int code) {
+    return "cannot open '" + path + "': " + (code == ENOENT ? std::string("no such file") : std::strerror(code));
+}
+
+// The whole file in one buffer, read (not mapped: a file cut short while
+// mapped would kill the program) without first zeroing the buffer.
+bool ReadWholeFile(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size, Error& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error.message = CannotOpen(path, errno);
         return false;
     }
-    if (!std::filesystem::is_regular_file(status)) {
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        error.message = CannotOpen(path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         error.message = "cannot open '" + path + "': not a file";
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error.message = "cannot open '" + path + "': " + ec.message();
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
+        const std::string bound = std::to_string(kMaxFileBytes >> 20) + " MB";
+        error.message = "'" + path + "' is larger than " + bound + "; geometry files are read up to " + bound;
         return false;
     }
-    if (size > kMaxFileBytes) {
-        error.message = "'" + path + "' is " + std::to_string(size >> 20) + " MB; geometry files are read up to " +
-                        std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error.message = "cannot open '" + path + "': " + std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        error.message = "cannot read '" + path + "': the file changed or could not be read to its end";
-        return false;
+    size = static_cast<std::size_t>(info.st_size);
+    bytes = std::make_unique_for_overwrite<char[]>(size);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = read(fd, bytes.get() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error.message = "cannot read '" + path + "': " +
+                            (n == 0 ? std::string("the file became shorter while it was read") : std::strerror(errno));
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -112,13 +127,14 @@ bool Parse(std::string_view bytes, const std::string& baseFolder, Document& out,
 bool ParseFile(const std::string& path, Document& out, Error& error) {
     out = Document{};
     error = Error{};
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error)) {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!ReadWholeFile(path, bytes, size, error)) {
         LOG_WARNING("xfile", "%s", error.message.c_str());
         return false;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!Parse(bytes, folder, out, error)) {
+    if (!Parse(std::string_view(bytes.get(), size), folder, out, error)) {
         LOG_WARNING("xfile", "%s:%zu: %s", path.c_str(), error.line, error.message.c_str());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -161,6 +162,11 @@ bool Lexer::SkipBlock() {
 
 std::string Lexer::Excerpt() const {
     if (p_ == end_) return "the end of the file";
+    if (static_cast<unsigned char>(*p_) < ' ' || *p_ == 0x7f) {
+        char text[16];
+        std::snprintf(text, sizeof text, "byte 0x%02x", static_cast<unsigned char>(*p_));
+        return text;
+    }
     constexpr std::ptrdiff_t kLongest = 24;
     const char* stop = p_ + 1;
     if (*p_ == '"') {
