@@ -74,6 +74,22 @@ TEST(XFileHugeCounts, RefusedWithoutAllocating) {
     }
 }
 
+// A reference of three bytes copies a whole material; copies of one with a
+// long texture name must not multiply a small file into gigabytes.
+TEST(XFileHugeCounts, MaterialReferencesCannotMultiplyTheInput) {
+    std::string text = "xof 0303txt 0032\nMaterial M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"" +
+                       std::string(100000, 't') + "\"; } }\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; "
+                       "MeshMaterialList { 200000; 1; 0;;";
+    for (int i = 0; i < 200000; ++i) text += "{M}";
+    text += "} }";
+    platform::xfile::Document document;
+    platform::xfile::Error error;
+    const std::size_t before = g_requested;
+    EXPECT_FALSE(platform::xfile::Parse(text, "/models", document, error));
+    EXPECT_EQ(error.message, "too many references to material 'M' for a file of this size (in Mesh 'm' / MeshMaterialList)");
+    EXPECT_LT(g_requested - before, 64u << 20) << "for a file of " << text.size() << " bytes";
+}
+
 // The probe itself: a mesh that really holds 2000 vertices is seen asking
 // for their room.
 TEST(XFileHugeCounts, CounterSeesTheReadersAllocations) {

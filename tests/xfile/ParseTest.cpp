@@ -225,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
              "error: malformed number '1.#INF' in the vertices (in Mesh 'm') @2"},
         Case{"SpelledInfinity", "Mesh m { 1; -inf;0;0;; 0; }",
              "error: malformed number '-inf' in the vertices (in Mesh 'm') @2"},
+        Case{"TwoSigns", "Mesh m { 1; +-1;0;0;; 0; }", "error: malformed number '+-1' in the vertices (in Mesh 'm') @2"},
         Case{"NumberTooLargeForAFloat", "Mesh m { 1; 1e39;0;0;; 0; }",
              "error: number '1e39' in the vertices is out of range (in Mesh 'm') @2"},
         Case{"TextureCoordsNotOnePerVertex", kTriangle + "MeshTextureCoords { 2; 0;0;, 1;1;; } }",

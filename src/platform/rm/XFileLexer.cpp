@@ -89,9 +89,10 @@ Lexer::Number Lexer::Count(std::uint32_t& value) {
 Lexer::Number Lexer::Float(float& value) {
     SkipSeparators();
     const char* s = p_;
-    if (s != end_ && *s == '+') ++s;  // from_chars takes no plus sign
-    if (s == end_ || !(IsDigit(*s) || *s == '-' || *s == '.')) {
-        return s == p_ ? Number::Missing : Number::Malformed;
+    const bool plus = s != end_ && *s == '+';
+    if (plus) ++s;  // from_chars takes no plus sign
+    if (s == end_ || !(IsDigit(*s) || *s == '.' || (*s == '-' && !plus))) {
+        return plus ? Number::Malformed : Number::Missing;
     }
     float f = 0;
     auto [next, ec] = std::from_chars(s, end_, f, std::chars_format::general);

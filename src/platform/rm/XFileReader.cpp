@@ -50,7 +50,7 @@ std::string ResolveTexture(const std::string& folder, std::string_view name) {
 }  // namespace
 
 Reader::Reader(std::string_view body, const std::string& baseFolder, Error& error)
-    : lex_(body, 1), baseFolder_(baseFolder), error_(error) {}
+    : lex_(body, 1), baseFolder_(baseFolder), error_(error), referenceBudget_(4 * body.size() + (1u << 20)) {}
 
 bool Reader::Fail(std::string message) {
     if (!where_.empty()) {
@@ -354,7 +354,15 @@ bool Reader::ListReference(const Child& child, Mesh& mesh) {
         return Fail(child.name.empty() ? std::string("a material referred to without a name")
                                        : "unknown material '" + child.name + "'");
     }
-    mesh.materials.push_back(found->second);
+    // A reference of three bytes copies a whole material, names included;
+    // what the copies take is bounded by the size of the input.
+    const Material& material = found->second;
+    const std::size_t bytes = sizeof(Material) + material.name.size() + material.texture.size() + material.texturePath.size();
+    if (bytes > referenceBudget_) {
+        return Fail("too many references to material '" + child.name + "' for a file of this size");
+    }
+    referenceBudget_ -= bytes;
+    mesh.materials.push_back(material);
     return true;
 }
 

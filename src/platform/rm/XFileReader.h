@@ -90,6 +90,8 @@ private:
     // Named materials met so far, for references from material lists.
     std::unordered_map<std::string, Material> named_;
     std::size_t frameDepth_ = 0;
+    // Bytes that copies of referenced materials may still take.
+    std::size_t referenceBudget_;
 };
 
 }  // namespace platform::xfile
