@@ -84,7 +84,11 @@ bool Reader::ReadChildren(std::span<const ChildRow<Target>> table, Target& targe
         Child child;
         if (lex_.Peek() == '{') {
             if (!ReadReference(child)) return false;
-            if (onReference && !(this->*onReference)(child, target)) return false;
+            if (!onReference) {
+                LOG_DEBUG("xfile", "line %zu: ignoring a reference to '%s'", child.line, child.name.c_str());
+            } else if (!(this->*onReference)(child, target)) {
+                return false;
+            }
             continue;
         }
         if (!ReadOpening(child)) return false;
