@@ -1,12 +1,14 @@
 // Reading `.x` files from disk: textures found beside the file, the size
 // bound, and files that cannot be read.
 #include "DocumentChecks.h"
+#include "platform/sys/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace platform::xfile;
@@ -56,6 +58,21 @@ TEST_F(XFileOnDisk, DamageIsReportedWithItsLine) {
     EXPECT_EQ(error.message, "face 0 refers to vertex 7, but there are only 3 vertices (in Mesh 'm')");
     EXPECT_EQ(error.line, 9u);
     EXPECT_TRUE(document.objects.empty());
+}
+
+// The user gets the message from the caller; the log keeps which file and line.
+TEST_F(XFileOnDisk, RefusalIsLoggedWithFileAndLine) {
+    const std::string log = (dir / "log.txt").string();
+    setenv("POMREL_LOG_FILE", log.c_str(), 1);  // read when the first line is written
+    const platform::LogLevel old = platform::SetLogLevel(platform::LogLevel::Warning);
+    const std::string path = Write("bad.x", "xof 0303txt 0032\nMesh m {\n 1; 0;0;0;;\n 0; } }\n");
+    Document document;
+    Error error;
+    EXPECT_FALSE(ParseFile(path, document, error));
+    platform::SetLogLevel(old);
+    std::ifstream in(log);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "pomrel warning xfile: " + path + ":4: unexpected '}' outside any object\n");
 }
 
 TEST_F(XFileOnDisk, FilesBeyondTheSizeBoundAreRefusedUnread) {
