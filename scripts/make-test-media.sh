@@ -21,15 +21,34 @@ vcd_stream() {
           ! audio/x-raw,rate=44100,channels=2 ! audioconvert \
           ! avenc_mp2 bitrate=224000 ! mpegaudioparse ! mux. \
         mplex name=mux format=vcd ! filesink location="$file.part"
+    # The multiplexer writes a constant rate, about 6,000 to 7,000 bytes a
+    # frame; on a loaded machine it has been seen to end a stream early
+    # without an error, which made playback tests fail at random.
+    local size
+    size=$(stat -c %s "$file.part")
+    if [ "$size" -lt $(( frames * 5000 )) ]; then
+        echo "make-test-media: $file came out short ($size bytes for $frames frames)" >&2
+        return 1
+    fi
     mv -f "$file.part" "$file"
+}
+
+# Makes a Video CD stream, again when it comes out short.
+vcd_stream_checked() {
+    local attempt
+    for attempt in 1 2 3; do
+        vcd_stream "$@" && return 0
+    done
+    echo "make-test-media: giving up on $1" >&2
+    return 1
 }
 
 # A picture whose colours the tests check: the first frame of short.mpg is
 # the colour-bar pattern (white bar on the left); the two Video CD tracks
 # differ (red and blue).
-vcd_stream "$out/short.mpg" 60 smpte
-vcd_stream "$out/vcd/MPEGAV/AVSEQ01.DAT" 30 red
-vcd_stream "$out/vcd/MPEGAV/AVSEQ02.DAT" 30 blue
+vcd_stream_checked "$out/short.mpg" 60 smpte
+vcd_stream_checked "$out/vcd/MPEGAV/AVSEQ01.DAT" 30 red
+vcd_stream_checked "$out/vcd/MPEGAV/AVSEQ02.DAT" 30 blue
 
 gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
     ! wavenc ! filesink location="$out/clip.wav.part"
