@@ -16,6 +16,8 @@ inline constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
 inline constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x40;
 inline constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
 inline constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
+inline constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;    // a 3-D device may render into it
+inline constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;  // there is none: such requests fail
 
 // Pixel-format flags.
 inline constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
@@ -118,7 +120,8 @@ struct IDirectDraw : IUnknown {
     // Off-screen surfaces in system memory. The description needs DDSD_WIDTH and
     // DDSD_HEIGHT (1..32767); DDSD_PIXELFORMAT picks a 32-bit RGB format, else the
     // working format. DDSCAPS_PRIMARYSURFACE belongs to the window layer:
-    // DDERR_UNSUPPORTED here.
+    // DDERR_UNSUPPORTED here. There is no video memory: DDSCAPS_VIDEOMEMORY
+    // gives DDERR_OUTOFVIDEOMEMORY, so callers take their system-memory path.
     virtual HRESULT CreateSurface(const DDSURFACEDESC* desc, IDirectDrawSurface** surface, IUnknown* outer) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
 };

@@ -67,6 +67,7 @@ inline constexpr HRESULT DXTERR_DECODE_FAILED = static_cast<HRESULT>(0x80040504u
 inline constexpr HRESULT DXTERR_BAD_INPUT = static_cast<HRESULT>(0x80040505u);
 inline constexpr HRESULT DDERR_INVALIDPARAMS = E_INVALIDARG;
 inline constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
+inline constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 inline constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x88760248u);
 
 // A readable sentence for any result the engine returns (never null).

@@ -22,6 +22,7 @@ const char* DXResultText(HRESULT hr) {
         case DXTERR_FILE_NOT_FOUND: return "The image file does not exist.";
         case DXTERR_DECODE_FAILED: return "The file is not a readable PNG, JPEG, BMP or GIF image.";
         case DXTERR_BAD_INPUT: return "An input or output object is not a surface of the engine.";
+        case DDERR_OUTOFVIDEOMEMORY: return "There is no video memory for the surface.";
         case DDERR_NOTLOCKED: return "The surface's painter was not lent out.";
         default: break;
     }
