@@ -1,0 +1,47 @@
+// The device: a render target (an engine surface), its depth buffer, the
+// quality and render mode, and the capability descriptions. Platform-internal.
+#pragma once
+
+#include "platform/dx/Surface.h"
+#include "platform/rm/RMObject.h"
+
+#include <vector>
+
+namespace rm {
+
+extern const IID IID_RMDeviceImpl;
+
+class Device final : public RMObject<IDirect3DRMDevice3> {
+public:
+    // hardware: made for IID_IDirect3DHALDevice. It draws with the same
+    // rasteriser, but its hardware description promises nothing.
+    static HRESULT Create(dx::DxSurface* surface, bool hardware, Device** device);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    HRESULT SetRenderMode(DWORD flags) override;
+    DWORD GetRenderMode() override { return m_renderMode; }
+    HRESULT SetQuality(D3DRMRENDERQUALITY quality) override;
+    D3DRMRENDERQUALITY GetQuality() override { return m_quality; }
+    HRESULT GetDirect3DDevice2(IDirect3DDevice2** device) override;
+    HRESULT Update() override;
+    DWORD GetWidth() override { return static_cast<DWORD>(m_surface->Width()); }
+    DWORD GetHeight() override { return static_cast<DWORD>(m_surface->Height()); }
+
+    dx::DxSurface* Surface() const { return m_surface; }
+    std::vector<float>& Depth() { return m_depth; }
+    bool Hardware() const { return m_hardware; }
+    // Filled into a description by GetCaps.
+    static void SoftwareCaps(D3DDEVICEDESC* desc);
+
+private:
+    Device(dx::DxSurface* surface, bool hardware) : m_surface(surface), m_hardware(hardware) {}
+    CComPtr<dx::DxSurface> m_surface;
+    bool m_hardware;
+    std::vector<float> m_depth;
+    DWORD m_renderMode = 0;
+    D3DRMRENDERQUALITY m_quality = D3DRMRENDER_FLAT;
+};
+
+CComPtr<Device> DeviceFrom(IUnknown* object);
+
+}  // namespace rm

@@ -1,0 +1,267 @@
+#include "platform/rm/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace rm {
+
+namespace {
+
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
+    std::int64_t q = n / d;
+    if ((n % d) != 0 && n < 0) --q;
+    return q;
+}
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
+// One edge function E(X, Y) = a * (X - X0) + b * (Y - Y0) in sub-pixel units,
+// positive inside. Pixels with E == 0 belong to the triangle only when the
+// edge owns them; the edge with the opposite direction never does.
+struct Edge {
+    std::int64_t a, b, x0, y0, bias;
+    Edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb)
+        : a(yb - ya), b(xa - xb), x0(xa), y0(ya) {
+        const bool owns = a > 0 || (a == 0 && b > 0);
+        bias = owns ? 0 : -1;
+    }
+    // Narrows [lo, hi] to the pixel columns of row centre Y inside this edge.
+    void Span(std::int64_t Y, std::int64_t& lo, std::int64_t& hi) const {
+        const std::int64_t A = a * kSubpixel;
+        const std::int64_t C = a * (kSubpixel / 2 - x0) + b * (Y - y0) + bias;
+        if (A > 0) lo = std::max(lo, CeilDiv(-C, A));
+        else if (A < 0) hi = std::min(hi, FloorDiv(C, -A));
+        else if (C < 0) hi = lo - 1;
+    }
+};
+
+// f(x, y) = f0 + dx * (x - x0) + dy * (y - y0)
+struct Plane {
+    float f0 = 0, dx = 0, dy = 0;
+    float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
+};
+
+struct Setup {
+    float x0, y0;
+    Plane z, q, r, g, b, a, s, t;
+};
+
+Plane MakePlane(double f0, double f1, double f2, double ex1, double ey1, double ex2, double ey2, double inv) {
+    Plane p;
+    p.f0 = static_cast<float>(f0);
+    p.dx = static_cast<float>(((f1 - f0) * ey2 - (f2 - f0) * ey1) * inv);
+    p.dy = static_cast<float>(((f2 - f0) * ex1 - (f1 - f0) * ex2) * inv);
+    return p;
+}
+
+inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 255u; }
+
+// Bilinear sample with wrapping; premultiplied result.
+inline std::uint32_t Sample(const RasterTexture& tex, float u, float v) {
+    u -= std::floor(u);
+    v -= std::floor(v);
+    const int fu = static_cast<int>(u * static_cast<float>(tex.width * 256)) - 128;
+    const int fv = static_cast<int>(v * static_cast<float>(tex.height * 256)) - 128;
+    int x0 = fu >> 8, y0 = fv >> 8;
+    const std::uint32_t fx = static_cast<std::uint32_t>(fu & 255), fy = static_cast<std::uint32_t>(fv & 255);
+    if (x0 < 0) x0 += tex.width;
+    if (y0 < 0) y0 += tex.height;
+    if (x0 >= tex.width) x0 -= tex.width;
+    if (y0 >= tex.height) y0 -= tex.height;
+    const int x1 = x0 + 1 == tex.width ? 0 : x0 + 1;
+    const int y1 = y0 + 1 == tex.height ? 0 : y0 + 1;
+    const std::uint32_t* r0 = tex.pixels + static_cast<std::size_t>(y0) * tex.width;
+    const std::uint32_t* r1 = tex.pixels + static_cast<std::size_t>(y1) * tex.width;
+    const std::uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+    // Two channels at a time in 0x00FF00FF lanes: 8-bit weights keep each
+    // lane below 2^16 after one lerp.
+    auto lerp = [](std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+        const std::uint32_t rbP = p & 0x00FF00FFu, rbQ = q & 0x00FF00FFu;
+        const std::uint32_t agP = (p >> 8) & 0x00FF00FFu, agQ = (q >> 8) & 0x00FF00FFu;
+        const std::uint32_t rb = ((rbP * (256 - f) + rbQ * f) >> 8) & 0x00FF00FFu;
+        const std::uint32_t ag = (agP * (256 - f) + agQ * f) & 0xFF00FF00u;
+        return rb | ag;
+    };
+    return lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
+}
+
+// Colour as 8.16 fixed point per channel.
+struct Fixed {
+    std::int32_t r, g, b, a;
+};
+
+inline std::int32_t ToFixed(float v) {
+    const float c = std::clamp(v, 0.0f, 1.0f);
+    return static_cast<std::int32_t>(c * (255.0f * 65536.0f) + 0.5f);
+}
+
+inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                              std::uint32_t a) {
+    const std::uint32_t tr = (Channel(texel, 16) * r + 127) / 255, tg = (Channel(texel, 8) * g + 127) / 255;
+    const std::uint32_t tb = (Channel(texel, 0) * b + 127) / 255, ta = (Channel(texel, 24) * a + 127) / 255;
+    return (ta << 24) | (tr << 16) | (tg << 8) | tb;
+}
+
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t k = 255 - (src >> 24);
+    auto mix = [&](int shift) { return std::min<std::uint32_t>(255, Channel(src, shift) + (Channel(dst, shift) * k + 127) / 255); };
+    return (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
+
+template <bool kTex, bool kBlend, bool kGouraud, bool kPersp>
+void FillSpan(const RasterTarget& target, const RasterState& state, const Setup& s, int y, int xl, int xr,
+              const Fixed& flat) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    const float cx0 = static_cast<float>(xl) + 0.5f;
+    const int n = xr - xl + 1;
+    std::uint32_t* color = target.color + static_cast<std::size_t>(y) * target.pitch;
+    float* depth = target.depth + static_cast<std::size_t>(y) * target.pitch;
+
+    float z = s.z.At(cx0, cy, s.x0, s.y0);
+    const float dz = s.z.dx;
+
+    // Colour steps between the clamped values at both ends of the span, so
+    // no pixel leaves 0..255 whatever the rounding.
+    Fixed c = flat, dc{0, 0, 0, 0};
+    if constexpr (kGouraud) {
+        const float cx1 = static_cast<float>(xr) + 0.5f;
+        const Fixed c1{ToFixed(s.r.At(cx1, cy, s.x0, s.y0)), ToFixed(s.g.At(cx1, cy, s.x0, s.y0)),
+                       ToFixed(s.b.At(cx1, cy, s.x0, s.y0)), ToFixed(s.a.At(cx1, cy, s.x0, s.y0))};
+        c = {ToFixed(s.r.At(cx0, cy, s.x0, s.y0)), ToFixed(s.g.At(cx0, cy, s.x0, s.y0)),
+             ToFixed(s.b.At(cx0, cy, s.x0, s.y0)), ToFixed(s.a.At(cx0, cy, s.x0, s.y0))};
+        if (n > 1) dc = {(c1.r - c.r) / (n - 1), (c1.g - c.g) / (n - 1), (c1.b - c.b) / (n - 1), (c1.a - c.a) / (n - 1)};
+    }
+    float sq = 0, ss = 0, st = 0;
+    if constexpr (kTex) {
+        ss = s.s.At(cx0, cy, s.x0, s.y0);
+        st = s.t.At(cx0, cy, s.x0, s.y0);
+        if constexpr (kPersp) sq = s.q.At(cx0, cy, s.x0, s.y0);
+    }
+    for (int x = xl; x <= xr; ++x) {
+        if (z < depth[x]) {
+            std::uint32_t r = static_cast<std::uint32_t>(c.r) >> 16, g = static_cast<std::uint32_t>(c.g) >> 16;
+            std::uint32_t b = static_cast<std::uint32_t>(c.b) >> 16, a = static_cast<std::uint32_t>(c.a) >> 16;
+            std::uint32_t px;
+            if constexpr (kTex) {
+                float u = ss, v = st;
+                if constexpr (kPersp) {
+                    const float w = sq > 0 ? 1.0f / sq : 0.0f;
+                    u *= w;
+                    v *= w;
+                }
+                px = Modulate(Sample(*state.texture, u, v), r, g, b, a);
+            } else {
+                px = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
+            }
+            if constexpr (kBlend) {
+                color[x] = Over(px, color[x]);
+            } else {
+                if constexpr (kTex) color[x] = 0xFF000000u | px;
+                else color[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+                depth[x] = z;
+            }
+        }
+        z += dz;
+        if constexpr (kGouraud) {
+            c.r += dc.r;
+            c.g += dc.g;
+            c.b += dc.b;
+            c.a += dc.a;
+        }
+        if constexpr (kTex) {
+            ss += s.s.dx;
+            st += s.t.dx;
+            if constexpr (kPersp) sq += s.q.dx;
+        }
+    }
+}
+
+using SpanFn = void (*)(const RasterTarget&, const RasterState&, const Setup&, int, int, int, const Fixed&);
+
+template <bool kTex, bool kBlend>
+SpanFn PickShading(bool gouraud, bool persp) {
+    if (gouraud) return persp ? FillSpan<kTex, kBlend, true, true> : FillSpan<kTex, kBlend, true, false>;
+    return persp ? FillSpan<kTex, kBlend, false, true> : FillSpan<kTex, kBlend, false, false>;
+}
+
+SpanFn PickSpan(bool tex, bool blend, bool gouraud, bool persp) {
+    if (tex) return blend ? PickShading<true, true>(gouraud, persp) : PickShading<true, false>(gouraud, persp);
+    return blend ? PickShading<false, true>(gouraud, false) : PickShading<false, false>(gouraud, false);
+}
+
+}  // namespace
+
+void DrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& v0,
+                  const RasterVertex& v1, const RasterVertex& v2) {
+    auto snap = [](float v) { return static_cast<std::int64_t>(std::lround(static_cast<double>(v) * kSubpixel)); };
+    const RasterVertex* p[3] = {&v0, &v1, &v2};
+    std::int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(p[i]->x) <= kGuardBand * 2) || !(std::fabs(p[i]->y) <= kGuardBand * 2)) return;
+        X[i] = snap(p[i]->x);
+        Y[i] = snap(p[i]->y);
+    }
+    std::int64_t area = (X[2] - X[0]) * (Y[1] - Y[0]) - (Y[2] - Y[0]) * (X[1] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    const Edge edges[3] = {Edge(X[1], Y[1], X[2], Y[2]), Edge(X[2], Y[2], X[0], Y[0]), Edge(X[0], Y[0], X[1], Y[1])};
+
+    const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    const int rowLo = static_cast<int>(std::max<std::int64_t>(target.top, CeilDiv(minY - kSubpixel / 2, kSubpixel)));
+    const int rowHi = static_cast<int>(std::min<std::int64_t>(target.bottom - 1, FloorDiv(maxY - kSubpixel / 2, kSubpixel)));
+    const std::int64_t colLo = std::max<std::int64_t>(target.left, CeilDiv(minX - kSubpixel / 2, kSubpixel));
+    const std::int64_t colHi = std::min<std::int64_t>(target.right - 1, FloorDiv(maxX - kSubpixel / 2, kSubpixel));
+    if (rowLo > rowHi || colLo > colHi) return;
+
+    // Attribute planes over the snapped positions, so that what is
+    // interpolated matches what is covered.
+    Setup s;
+    const double x0 = static_cast<double>(X[0]) / kSubpixel, y0 = static_cast<double>(Y[0]) / kSubpixel;
+    const double ex1 = static_cast<double>(X[1]) / kSubpixel - x0, ey1 = static_cast<double>(Y[1]) / kSubpixel - y0;
+    const double ex2 = static_cast<double>(X[2]) / kSubpixel - x0, ey2 = static_cast<double>(Y[2]) / kSubpixel - y0;
+    const double inv = 1.0 / (ex1 * ey2 - ex2 * ey1);
+    s.x0 = static_cast<float>(x0);
+    s.y0 = static_cast<float>(y0);
+    auto plane = [&](float RasterVertex::*f) {
+        return MakePlane(p[0]->*f, p[1]->*f, p[2]->*f, ex1, ey1, ex2, ey2, inv);
+    };
+    s.z = plane(&RasterVertex::z);
+    const bool gouraud = state.gouraud;
+    if (gouraud) {
+        s.r = plane(&RasterVertex::r);
+        s.g = plane(&RasterVertex::g);
+        s.b = plane(&RasterVertex::b);
+        s.a = plane(&RasterVertex::a);
+    }
+    const bool tex = state.texture && state.texture->pixels && state.texture->width > 0 && state.texture->height > 0;
+    const bool persp = tex && state.perspective;
+    if (tex) {
+        if (persp) {
+            s.q = plane(&RasterVertex::q);
+            s.s = MakePlane(p[0]->u * p[0]->q, p[1]->u * p[1]->q, p[2]->u * p[2]->q, ex1, ey1, ex2, ey2, inv);
+            s.t = MakePlane(p[0]->v * p[0]->q, p[1]->v * p[1]->q, p[2]->v * p[2]->q, ex1, ey1, ex2, ey2, inv);
+        } else {
+            s.s = plane(&RasterVertex::u);
+            s.t = plane(&RasterVertex::v);
+        }
+    }
+    // Flat colour comes from the first vertex as given, before any reordering.
+    const Fixed flat{ToFixed(v0.r), ToFixed(v0.g), ToFixed(v0.b), ToFixed(v0.a)};
+    const SpanFn span = PickSpan(tex, state.blend, gouraud, persp);
+
+    for (int y = rowLo; y <= rowHi; ++y) {
+        const std::int64_t Yc = static_cast<std::int64_t>(y) * kSubpixel + kSubpixel / 2;
+        std::int64_t lo = colLo, hi = colHi;
+        for (const Edge& e : edges) e.Span(Yc, lo, hi);
+        if (lo > hi) continue;
+        span(target, state, s, y, static_cast<int>(lo), static_cast<int>(hi), flat);
+    }
+}
+
+}  // namespace rm

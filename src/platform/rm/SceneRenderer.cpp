@@ -1,0 +1,336 @@
+#include "platform/rm/SceneRenderer.h"
+
+#include "platform/rm/MeshBuilder.h"
+#include "platform/rm/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace rm {
+
+namespace {
+
+// A frame tree shown as a visual of itself would never end.
+constexpr int kMaxVisualDepth = 32;
+
+struct ClipVertex {
+    float X, Y, Z, W;
+    float r, g, b, a;
+    float u, v;
+};
+
+enum : unsigned { kNear = 1, kFar = 2, kLeft = 4, kRight = 8, kBottom = 16, kTop = 32 };
+
+struct Lights {
+    Vec3 ambient;
+    std::vector<std::pair<Vec3, Vec3>> directional;  // towards the light, colour
+    Vec3 Shade(Vec3 normal) const {
+        Vec3 sum = ambient;
+        for (const auto& [toLight, color] : directional) {
+            const float d = Dot(normal, toLight);
+            if (d > 0) sum = sum + color * d;
+        }
+        return sum;
+    }
+};
+
+struct Deferred {
+    RasterVertex v[3];
+    RasterState state;
+    RasterTexture texture;
+    float key;
+    std::size_t order;
+};
+
+class Renderer {
+public:
+    Renderer(const ViewSetup& view, Device& device) : m_view(view) {
+        m_lightsOn = (device.GetQuality() & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
+        m_gouraud = (device.GetQuality() & D3DRMSHADE_MASK) != D3DRMSHADE_FLAT;
+        m_sorted = (device.GetRenderMode() & D3DRMRENDERMODE_SORTEDTRANSPARENCY) != 0;
+        m_toCamera = Inverse(view.camera);
+        const float w = static_cast<float>(view.width), h = static_cast<float>(view.height);
+        m_cx = static_cast<float>(view.left) + w / 2;
+        m_cy = static_cast<float>(view.top) + h / 2;
+        // Non-uniform scaling stretches the field over both sides; uniform
+        // scaling spans the field over the longer side and keeps pixels square.
+        m_halfX = view.uniformScaling ? std::max(w, h) / 2 : w / 2;
+        m_halfY = view.uniformScaling ? std::max(w, h) / 2 : h / 2;
+        m_guardX = kGuardBand / std::max(1.0f, m_halfX);
+        m_guardY = kGuardBand / std::max(1.0f, m_halfY);
+        dx::DxSurface* s = device.Surface();
+        m_target.color = s->Row(0);
+        m_target.depth = device.Depth().data();
+        m_target.pitch = s->Width();
+        m_target.left = std::max(0, view.left);
+        m_target.top = std::max(0, view.top);
+        m_target.right = std::min<int>(s->Width(), view.left + view.width);
+        m_target.bottom = std::min<int>(s->Height(), view.top + view.height);
+    }
+
+    void GatherLights(const Frame& frame, const Affine& world, int depth) {
+        for (const auto& light : frame.Lights()) {
+            if (light->GetType() == D3DRMLIGHT_AMBIENT) m_lights.ambient = m_lights.ambient + light->Color();
+            else if (light->GetType() == D3DRMLIGHT_DIRECTIONAL)
+                m_lights.directional.push_back({Normalize(world.Column(2)) * -1.0f, light->Color()});
+        }
+        for (const auto& child : frame.Children()) GatherLights(*child, world * child->Local(), depth);
+    }
+
+    void DrawTree(const Frame& frame, const Affine& world, int depth) {
+        if (depth > kMaxVisualDepth) return;
+        for (const auto& visual : frame.Visuals()) {
+            if (CComPtr<MeshBuilder> mesh = MeshFrom(visual)) DrawMesh(*mesh, world);
+            else if (CComPtr<Frame> f = FrameFrom(visual)) DrawTree(*f, world * f->Local(), depth + 1);
+        }
+        for (const auto& child : frame.Children()) DrawTree(*child, world * child->Local(), depth);
+    }
+
+    void DrawDeferred() {
+        if (m_sorted)
+            std::stable_sort(m_deferred.begin(), m_deferred.end(),
+                             [](const Deferred& a, const Deferred& b) { return a.key > b.key; });
+        for (Deferred& d : m_deferred) {
+            if (d.state.texture) d.state.texture = &d.texture;
+            DrawTriangle(m_target, d.state, d.v[0], d.v[1], d.v[2]);
+        }
+    }
+
+private:
+    unsigned Outcode(const ClipVertex& c) const {
+        unsigned code = 0;
+        if (c.Z < 0) code |= kNear;
+        if (c.Z > c.W) code |= kFar;
+        if (c.X < -m_guardX * c.W) code |= kLeft;
+        if (c.X > m_guardX * c.W) code |= kRight;
+        if (c.Y < -m_guardY * c.W) code |= kBottom;
+        if (c.Y > m_guardY * c.W) code |= kTop;
+        return code;
+    }
+
+    // Signed distance to one plane of the view volume (inside >= 0).
+    float Distance(const ClipVertex& c, unsigned plane) const {
+        switch (plane) {
+            case kNear: return c.Z;
+            case kFar: return c.W - c.Z;
+            case kLeft: return c.X + m_guardX * c.W;
+            case kRight: return m_guardX * c.W - c.X;
+            case kBottom: return c.Y + m_guardY * c.W;
+            default: return m_guardY * c.W - c.Y;
+        }
+    }
+
+    static bool Before(const ClipVertex& a, const ClipVertex& b) {
+        if (a.X != b.X) return a.X < b.X;
+        if (a.Y != b.Y) return a.Y < b.Y;
+        if (a.Z != b.Z) return a.Z < b.Z;
+        return a.W < b.W;
+    }
+
+    // The crossing point of an edge with a plane, computed from the edge's
+    // ends in one fixed order, so two faces sharing the edge get the same point.
+    ClipVertex Cross(const ClipVertex& p, const ClipVertex& q, unsigned plane) const {
+        const bool swap = Before(q, p);
+        const ClipVertex& a = swap ? q : p;
+        const ClipVertex& b = swap ? p : q;
+        const float da = Distance(a, plane), db = Distance(b, plane);
+        const float t = da / (da - db);
+        auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        return {mix(a.X, b.X), mix(a.Y, b.Y), mix(a.Z, b.Z), mix(a.W, b.W), mix(a.r, b.r), mix(a.g, b.g),
+                mix(a.b, b.b), mix(a.a, b.a), mix(a.u, b.u), mix(a.v, b.v)};
+    }
+
+    RasterVertex Project(const ClipVertex& c) const {
+        const float q = 1.0f / c.W;
+        return {m_cx + c.X * q * m_halfX, m_cy - c.Y * q * m_halfY, c.Z * q, q, c.r, c.g, c.b, c.a, c.u, c.v};
+    }
+
+    void Emit(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterState& state,
+              bool translucent) {
+        if (!translucent) {
+            DrawTriangle(m_target, state, a, b, c);
+            return;
+        }
+        Deferred d{{a, b, c}, state, state.texture ? *state.texture : RasterTexture{}, (a.z + b.z + c.z) / 3,
+                   m_deferred.size()};
+        d.state.blend = true;
+        m_deferred.push_back(d);
+    }
+
+    void ClipAndEmit(const ClipVertex (&tri)[3], unsigned codes, const RasterState& state, bool translucent) {
+        ClipVertex bufA[16], bufB[16];
+        int n = 3;
+        std::copy(tri, tri + 3, bufA);
+        ClipVertex* in = bufA;
+        ClipVertex* out = bufB;
+        for (unsigned plane = 1; plane <= kTop; plane <<= 1) {
+            if (!(codes & plane)) continue;
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const ClipVertex& p = in[i];
+                const ClipVertex& q = in[(i + 1) % n];
+                const bool pin = Distance(p, plane) >= 0, qin = Distance(q, plane) >= 0;
+                if (pin) out[m++] = p;
+                if (pin != qin) out[m++] = Cross(p, q, plane);
+            }
+            std::swap(in, out);
+            n = m;
+            if (n < 3) return;
+        }
+        RasterVertex pv[16];
+        for (int i = 0; i < n; ++i) pv[i] = Project(in[i]);
+        for (int i = 1; i + 1 < n; ++i) Emit(pv[0], pv[i], pv[i + 1], state, translucent);
+    }
+
+    void DrawMesh(MeshBuilder& builder, const Affine& world) {
+        const MeshData& mesh = builder.Data();
+        if (mesh.FaceCount() == 0) return;
+        const Affine toView = m_toCamera * world;
+        const float kx = 1.0f / m_view.field, ky = kx;
+        const float front = m_view.front, back = m_view.back;
+        const float zScale = m_view.perspective ? back / (back - front) : 1.0f / (back - front);
+        const float sideSign = m_view.rightHanded ? -1.0f : 1.0f;
+
+        const std::size_t nv = mesh.positions.size();
+        m_clip.resize(nv);
+        m_codes.resize(nv);
+        m_screen.resize(nv);
+        for (std::size_t i = 0; i < nv; ++i) {
+            const Vec3 c = toView.Apply(mesh.positions[i]);
+            ClipVertex& v = m_clip[i];
+            v.X = sideSign * c.x * kx;
+            v.Y = c.y * ky;
+            v.W = m_view.perspective ? c.z : 1.0f;
+            v.Z = (c.z - front) * zScale;
+            m_codes[i] = Outcode(v);
+            if (m_codes[i] == 0) m_screen[i] = Project(v);
+        }
+
+        // Light per normal, not per corner: meshes share normals widely.
+        const Vec3 white{1, 1, 1};
+        if (m_lightsOn) {
+            m_normalLight.resize(mesh.normals.size());
+            for (std::size_t i = 0; i < mesh.normals.size(); ++i)
+                m_normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
+        }
+        const std::vector<Vec3>* vertexNormals = nullptr;
+        auto cornerLight = [&](const Corner& c) -> Vec3 {
+            if (!m_lightsOn) return white;
+            if (c.normal != kNoNormal) return m_normalLight[c.normal];
+            if (!vertexNormals) {
+                vertexNormals = &builder.VertexNormals();
+                m_vertexLight.resize(nv);
+                for (std::size_t i = 0; i < nv; ++i)
+                    m_vertexLight[i] = m_lights.Shade(Normalize(world.Linear((*vertexNormals)[i])));
+            }
+            return m_vertexLight[c.vertex];
+        };
+
+        const bool hasColors = !mesh.vertexColors.empty();
+        const bool hasUV = !mesh.uv.empty();
+        for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
+            const std::uint32_t s = mesh.faceStart[f], n = mesh.FaceSize(f);
+            RasterState state;
+            state.gouraud = m_gouraud;
+            state.perspective = builder.GetPerspective() != FALSE;
+            RasterTexture texture{};
+            bool translucent = false;
+            const std::uint16_t t = mesh.faceTexture[f];
+            if (t != kNoTexture) {
+                const Texture& tex = *mesh.textures[t];
+                texture = {tex.Pixels(), tex.Width(), tex.Height()};
+                state.texture = &texture;
+                translucent = tex.Translucent();
+            }
+            const D3DCOLOR faceColor = mesh.faceColor[f];
+            Vec3 flatLight = white;
+            if (!m_gouraud && m_lightsOn) flatLight = m_lights.Shade(Normalize(world.Linear(FaceNormal(mesh, f))));
+
+            // Corner colours: lit base colour, alpha from the base.
+            m_corner.resize(n);
+            ClipVertex* corner = m_corner.data();
+            const std::uint32_t cn = n;
+            bool drawable = true;
+            for (std::uint32_t i = 0; i < cn; ++i) {
+                const Corner& c = mesh.corners[s + i];
+                const D3DCOLOR base = hasColors ? mesh.vertexColors[c.vertex] : faceColor;
+                const Vec3 light = m_gouraud ? cornerLight(c) : flatLight;
+                ClipVertex& v = corner[i];
+                v = m_clip[c.vertex];
+                v.r = static_cast<float>((base >> 16) & 255) / 255.0f * light.x;
+                v.g = static_cast<float>((base >> 8) & 255) / 255.0f * light.y;
+                v.b = static_cast<float>(base & 255) / 255.0f * light.z;
+                v.a = static_cast<float>(base >> 24) / 255.0f;
+                if ((base >> 24) != 255) translucent = true;
+                if (hasUV) {
+                    v.u = mesh.uv[c.vertex].u;
+                    v.v = mesh.uv[c.vertex].v;
+                } else {
+                    v.u = v.v = 0;
+                }
+                drawable = drawable && std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.W);
+            }
+            if (!drawable) continue;
+            for (std::uint32_t i = 1; i + 1 < cn; ++i) {
+                const std::uint32_t i0 = mesh.corners[s].vertex, i1 = mesh.corners[s + i].vertex,
+                                    i2 = mesh.corners[s + i + 1].vertex;
+                const unsigned c0 = m_codes[i0], c1 = m_codes[i1], c2 = m_codes[i2];
+                if (c0 & c1 & c2) continue;
+                const ClipVertex tri[3] = {corner[0], corner[i], corner[i + 1]};
+                if ((c0 | c1 | c2) == 0) {
+                    RasterVertex a = m_screen[i0], b = m_screen[i1], c = m_screen[i2];
+                    auto paint = [](RasterVertex& r, const ClipVertex& cv) {
+                        r.r = cv.r;
+                        r.g = cv.g;
+                        r.b = cv.b;
+                        r.a = cv.a;
+                        r.u = cv.u;
+                        r.v = cv.v;
+                    };
+                    paint(a, tri[0]);
+                    paint(b, tri[1]);
+                    paint(c, tri[2]);
+                    Emit(a, b, c, state, translucent);
+                } else {
+                    ClipAndEmit(tri, c0 | c1 | c2, state, translucent);
+                }
+            }
+        }
+    }
+
+    const ViewSetup& m_view;
+    RasterTarget m_target{};
+    Affine m_toCamera;
+    Lights m_lights;
+    bool m_lightsOn = true;
+    bool m_gouraud = true;
+    bool m_sorted = true;
+    float m_cx = 0, m_cy = 0, m_halfX = 1, m_halfY = 1, m_guardX = 1, m_guardY = 1;
+    std::vector<ClipVertex> m_clip;
+    std::vector<unsigned> m_codes;
+    std::vector<RasterVertex> m_screen;
+    std::vector<Vec3> m_normalLight;
+    std::vector<Vec3> m_vertexLight;
+    std::vector<Deferred> m_deferred;
+    std::vector<ClipVertex> m_corner;
+};
+
+}  // namespace
+
+HRESULT RenderScene(const ViewSetup& view, Frame& scene, Device& device) {
+    dx::ScopedSurfaceLock lock(device.Surface(), true);
+    if (FAILED(lock.Result())) return lock.Result();
+    Renderer renderer(view, device);
+    const Affine sceneWorld = scene.World();
+    renderer.GatherLights(scene, sceneWorld, 0);
+    try {
+        renderer.DrawTree(scene, sceneWorld, 0);
+        renderer.DrawDeferred();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+}  // namespace rm
