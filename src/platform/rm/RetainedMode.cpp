@@ -115,7 +115,8 @@ public:
         platform::xfile::Document doc;
         HRESULT hr = ReadXFile(static_cast<const char*>(source), doc);
         if (FAILED(hr)) return hr;
-        return Deliver(doc, objectName ? objectName : "", objectGuids, objectGuidCount, callback, arg, parent);
+        return DeliverObjects(doc, objectName ? objectName : "", objectGuids, objectGuidCount, callback, arg, parent,
+                              RightHanded());
     }
 
     HRESULT SetDefaultTextureColors(DWORD colors) override {
@@ -138,56 +139,6 @@ public:
         if ((options & ~hand) || hand == 0 || hand == (D3DRMOPTIONS_LEFTHANDED | D3DRMOPTIONS_RIGHTHANDED))
             return D3DRMERR_BADVALUE;
         m_options = options;
-        return S_OK;
-    }
-
-    // Every object is built before the first callback: a file that fails
-    // half-way delivers nothing.
-    HRESULT Deliver(const platform::xfile::Document& doc, const std::string& name, const IID* const* kinds,
-                    DWORD kindCount, D3DRMLOADCALLBACK callback, void* arg, Frame* parent) {
-        auto wanted = [&](const IID& kind) {
-            if (kindCount == 0) return true;
-            for (DWORD i = 0; i < kindCount; ++i)
-                if (kinds[i] && *kinds[i] == kind) return true;
-            return false;
-        };
-        struct Made {
-            CComPtr<IDirect3DRMObject> object;
-            const IID* kind;
-            CComPtr<Frame> frame;
-        };
-        std::vector<Made> made;
-        for (const auto& o : doc.objects) {
-            const bool isMesh = o.kind == platform::xfile::Object::Kind::Mesh;
-            const std::string& objectName = isMesh ? o.mesh.name : o.frame.name;
-            if (!name.empty() && objectName != name) continue;
-            const IID& kind = isMesh ? IID_IDirect3DRMMeshBuilder3 : IID_IDirect3DRMFrame3;
-            if (!wanted(kind)) continue;
-            Made m{nullptr, &kind, nullptr};
-            if (isMesh) {
-                CComPtr<MeshBuilder> mb;
-                HRESULT hr = MeshBuilder::Create(&mb);
-                if (SUCCEEDED(hr)) hr = mb->AppendParsed(o.mesh, Affine{});
-                if (FAILED(hr)) return hr;
-                mb->SetName(o.mesh.name.c_str());
-                m.object = static_cast<IDirect3DRMMeshBuilder3*>(mb.p());
-            } else {
-                const HRESULT hr = BuildFrame(o.frame, RightHanded(), &m.frame);
-                if (FAILED(hr)) return hr;
-                m.object = static_cast<IDirect3DRMFrame3*>(m.frame.p());
-            }
-            made.push_back(std::move(m));
-        }
-        if (made.empty()) return D3DRMERR_NOTFOUND;
-        for (Made& m : made) {
-            if (parent && m.frame) {
-                const Affine local = m.frame->Local();
-                parent->AddChild(m.frame);
-                m.frame->SetLocal(local);
-            }
-            // The callback owns the reference it is handed.
-            if (callback) callback(m.object.Detach(), *m.kind, arg);
-        }
         return S_OK;
     }
 

@@ -3,6 +3,7 @@
 #include "platform/sys/Log.h"
 
 #include <map>
+#include <vector>
 #include <new>
 
 namespace rm {
@@ -172,6 +173,57 @@ HRESULT ReadXFile(const std::string& path, xf::Document& doc) {
     else LOG_WARNING("rm", "%s: %s", path.c_str(), error.message.c_str());
     return D3DRMERR_BADFILE;
 }
+
+// Every object is built before the first callback: a file that fails
+// half-way delivers nothing.
+HRESULT DeliverObjects(const xf::Document& doc, const std::string& name, const IID* const* kinds, DWORD kindCount,
+                       D3DRMLOADCALLBACK callback, void* arg, Frame* parent, bool rightHanded) {
+    auto wanted = [&](const IID& kind) {
+        if (kindCount == 0) return true;
+        for (DWORD i = 0; i < kindCount; ++i)
+            if (kinds[i] && *kinds[i] == kind) return true;
+        return false;
+    };
+    struct Made {
+        CComPtr<IDirect3DRMObject> object;
+        const IID* kind;
+        CComPtr<Frame> frame;
+    };
+    std::vector<Made> made;
+    for (const auto& o : doc.objects) {
+        const bool isMesh = o.kind == xf::Object::Kind::Mesh;
+        const std::string& objectName = isMesh ? o.mesh.name : o.frame.name;
+        if (!name.empty() && objectName != name) continue;
+        const IID& kind = isMesh ? IID_IDirect3DRMMeshBuilder3 : IID_IDirect3DRMFrame3;
+        if (!wanted(kind)) continue;
+        Made m{nullptr, &kind, nullptr};
+        if (isMesh) {
+            CComPtr<MeshBuilder> mb;
+            HRESULT hr = MeshBuilder::Create(&mb);
+            if (SUCCEEDED(hr)) hr = mb->AppendParsed(o.mesh, Affine{});
+            if (FAILED(hr)) return hr;
+            mb->SetName(o.mesh.name.c_str());
+            m.object = static_cast<IDirect3DRMMeshBuilder3*>(mb.p());
+        } else {
+            const HRESULT hr = BuildFrame(o.frame, rightHanded, &m.frame);
+            if (FAILED(hr)) return hr;
+            m.object = static_cast<IDirect3DRMFrame3*>(m.frame.p());
+        }
+        made.push_back(std::move(m));
+    }
+    if (made.empty()) return D3DRMERR_NOTFOUND;
+    for (Made& m : made) {
+        if (parent && m.frame) {
+            const Affine local = m.frame->Local();
+            parent->AddChild(m.frame);
+            m.frame->SetLocal(local);
+        }
+        // The callback owns the reference it is handed.
+        if (callback) callback(m.object.Detach(), *m.kind, arg);
+    }
+    return S_OK;
+}
+
 
 HRESULT MeshBuilder::Load(const char* fileName, const char* name, D3DRMLOADOPTIONS flags, void* textureCallback,
                           void* arg) {

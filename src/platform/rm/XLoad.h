@@ -19,6 +19,15 @@ HRESULT BuildFrame(const platform::xfile::Frame& source, bool rightHanded, Frame
 // D3DRMERR_NOTFOUND when no mesh matched.
 HRESULT FlattenDocument(const platform::xfile::Document& doc, const std::string& name, MeshBuilder& into);
 
+// Builds every top-level object of the document that matches name (any when
+// empty) and kinds (any when kindCount is 0), then hands each to callback
+// with one reference the callback owns: meshes as mesh builders, frames as
+// frames. Frames also become children of parent when one is given. Nothing
+// is handed over when any object fails to build; D3DRMERR_NOTFOUND when
+// nothing matched.
+HRESULT DeliverObjects(const platform::xfile::Document& doc, const std::string& name, const IID* const* kinds,
+                       DWORD kindCount, D3DRMLOADCALLBACK callback, void* arg, Frame* parent, bool rightHanded);
+
 // Reads a file, logging the reader's error; D3DRMERR_BADFILE when it fails.
 HRESULT ReadXFile(const std::string& path, platform::xfile::Document& doc);
 
