@@ -35,8 +35,8 @@ TEST(GoldenScene, TexturedCubeInPerspective) {
     ASSERT_EQ(s.rm->CreateTextureFromSurface(Checker(32, 32, 8, 0xFFE0E0E0u, 0xFF2040C0u), &texture), S_OK);
     ASSERT_EQ(s.mesh->SetTexture(texture), S_OK);
     ASSERT_EQ(s.meshFrame->SetOrientation(s.scene, 0.5f, -0.5f, 0.7f, 0, 1, 0), S_OK);
-    // Lit from the upper right so that the three sides differ.
-    ASSERT_EQ(s.lightPivot->SetOrientation(s.scene, 0.4f, 0.6f, 1, 0, 1, 0), S_OK);
+    // The pivot turns the light to the upper right, so that the three sides differ.
+    ASSERT_EQ(s.lightPivot->SetOrientation(s.scene, -0.4f, -0.6f, -1, 0, 1, 0), S_OK);
     ExpectGolden("cube-textured", s.Render(), kW, kH);
 }
 

@@ -4,10 +4,12 @@
 // velocity and rotation; a device that renders into a DirectDraw surface with
 // our own software rasteriser.
 //
-// Coordinates: a frame's orientation is a direction (its z axis) and an up
-// vector (its y axis). A camera looks along its direction. With the
-// right-handed option (the default of this engine is left-handed, as files
-// are written) the screen's right is direction x up, else up x direction.
+// Coordinates: a frame's orientation is a direction it faces and an up
+// vector (its y axis). A camera looks along its direction, a directional
+// light shines along it. Frames are rotations (x = y cross z); the facing is
+// the frame's z axis, or -z with the right-handed option (this engine, like
+// the files, defaults to left-handed), so a camera's x axis is always the
+// screen's right and its y axis up.
 #pragma once
 
 #include "platform/dx/DDraw.h"

@@ -216,11 +216,12 @@ HRESULT Frame::SetOrientation(IDirect3DRMFrame3* reference, D3DVALUE dx, D3DVALU
     Affine map;
     const HRESULT hr = ReferenceToParent(reference, &map);
     if (FAILED(hr)) return hr;
-    const Vec3 z = Normalize(map.Linear({dx, dy, dz}));
+    const Vec3 forward = Normalize(map.Linear({dx, dy, dz}));
     const Vec3 upIn = map.Linear({ux, uy, uz});
-    const Vec3 y = Normalize(upIn - z * Dot(upIn, z));
+    const Vec3 y = Normalize(upIn - forward * Dot(upIn, forward));
     // A direction of length zero or an up vector along it says nothing.
-    if (Length(z) == 0 || Length(y) == 0) return D3DRMERR_BADVALUE;
+    if (Length(forward) == 0 || Length(y) == 0) return D3DRMERR_BADVALUE;
+    const Vec3 z = m_rightHanded ? forward * -1.0f : forward;
     m_local.SetColumn(0, Cross(y, z));
     m_local.SetColumn(1, y);
     m_local.SetColumn(2, z);
@@ -233,7 +234,7 @@ HRESULT Frame::GetOrientation(IDirect3DRMFrame3* reference, D3DVECTOR* direction
     const HRESULT hr = ReferenceToParent(reference, &map);
     if (FAILED(hr)) return hr;
     const Affine back = Inverse(map);
-    const Vec3 z = Normalize(back.Linear(m_local.Column(2)));
+    const Vec3 z = Normalize(back.Linear(Forward()));
     const Vec3 y = Normalize(back.Linear(m_local.Column(1)));
     *direction = {z.x, z.y, z.z};
     *up = {y.x, y.y, y.z};
@@ -262,6 +263,9 @@ HRESULT Frame::SetRotation(IDirect3DRMFrame3* reference, D3DVALUE x, D3DVALUE y,
 
 HRESULT Frame::Move(D3DVALUE delta) {
     if (!Finite(delta)) return D3DRMERR_BADVALUE;
+    // The step goes along the velocity as it was; a velocity that turns with
+    // the frame takes the new heading for the next step.
+    m_local.t = m_local.t + m_velocity * delta;
     if (m_rotationRate != 0 && Length(m_rotationAxis) > 0) {
         const Affine turn = Rotation(m_rotationAxis, m_rotationRate * delta);
         const Vec3 origin = m_local.t;
@@ -269,7 +273,6 @@ HRESULT Frame::Move(D3DVALUE delta) {
         m_local.t = origin;  // turning happens about the frame's own origin
         if (m_velocityTurns) m_velocity = turn.Linear(m_velocity);
     }
-    m_local.t = m_local.t + m_velocity * delta;
     // Children move with their parent's placement already; their own motion
     // comes on top. A copy keeps the walk safe if a child is re-parented.
     const std::vector<CComPtr<Frame>> children = m_children;

@@ -71,6 +71,10 @@ public:
     const std::vector<CComPtr<Light>>& Lights() const { return m_lights; }
     const std::vector<CComPtr<IUnknown>>& Visuals() const { return m_visuals; }
     bool RightHanded() const { return m_rightHanded; }
+    // The way the frame faces (a camera looks, a light shines), in the
+    // parent's axes: its z axis, or -z under the right-handed option, so
+    // that x stays right and y up for a camera either way.
+    Vec3 Forward() const { return m_rightHanded ? m_local.Column(2) * -1.0f : m_local.Column(2); }
 
 private:
     // The reference frame's axes in this frame's parent axes.

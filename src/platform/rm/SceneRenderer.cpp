@@ -73,7 +73,8 @@ public:
         for (const auto& light : frame.Lights()) {
             if (light->GetType() == D3DRMLIGHT_AMBIENT) m_lights.ambient = m_lights.ambient + light->Color();
             else if (light->GetType() == D3DRMLIGHT_DIRECTIONAL)
-                m_lights.directional.push_back({Normalize(world.Column(2)) * -1.0f, light->Color()});
+                m_lights.directional.push_back(
+                    {Normalize(frame.RightHanded() ? world.Column(2) : world.Column(2) * -1.0f), light->Color()});
         }
         for (const auto& child : frame.Children()) GatherLights(*child, world * child->Local(), depth);
     }
@@ -190,7 +191,8 @@ private:
         const float kx = 1.0f / m_view.field, ky = kx;
         const float front = m_view.front, back = m_view.back;
         const float zScale = m_view.perspective ? back / (back - front) : 1.0f / (back - front);
-        const float sideSign = m_view.rightHanded ? -1.0f : 1.0f;
+        // Depth runs along the camera's facing: its z axis, or -z when right-handed.
+        const float depthSign = m_view.rightHanded ? -1.0f : 1.0f;
 
         const std::size_t nv = mesh.positions.size();
         m_clip.resize(nv);
@@ -199,10 +201,11 @@ private:
         for (std::size_t i = 0; i < nv; ++i) {
             const Vec3 c = toView.Apply(mesh.positions[i]);
             ClipVertex& v = m_clip[i];
-            v.X = sideSign * c.x * kx;
+            const float depth = depthSign * c.z;
+            v.X = c.x * kx;
             v.Y = c.y * ky;
-            v.W = m_view.perspective ? c.z : 1.0f;
-            v.Z = (c.z - front) * zScale;
+            v.W = m_view.perspective ? depth : 1.0f;
+            v.Z = (depth - front) * zScale;
             m_codes[i] = Outcode(v);
             if (m_codes[i] == 0) m_screen[i] = Project(v);
         }
