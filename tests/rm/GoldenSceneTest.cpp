@@ -68,3 +68,53 @@ TEST(GoldenScene, TriangleCrossingTheNearPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 3-D transform's output in the scene, as the workbench shows it.
+std::vector<std::uint32_t> RenderTransform(Scene& s, const char* name, std::vector<IUnknown*> inputs, float progress) {
+    RMRegisterTransforms();
+    CComPtr<ICatInformation> cats;
+    DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
+                     reinterpret_cast<void**>(&cats));
+    CComPtr<IEnumGUID> e;
+    cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &e);
+    GUID id;
+    std::string n;
+    while (n != name && e->Next(1, &id, nullptr) == S_OK) cats->GetClassDisplayName(id, &n);
+    CComPtr<IDXTransform> t;
+    EXPECT_EQ(DXCreateInstance(id, nullptr, CLSCTX_INPROC, IID_IDXTransform, reinterpret_cast<void**>(&t)), S_OK);
+    IUnknown* outs[1] = {s.mesh.p()};
+    EXPECT_EQ(t->Setup(inputs.data(), static_cast<ULONG>(inputs.size()), outs, 1, 0), S_OK);
+    CComPtr<IDXEffect> effect;
+    t.QueryInterface(IID_IDXEffect, &effect);
+    EXPECT_EQ(effect->put_Progress(progress), S_OK);
+    EXPECT_EQ(t->Execute(nullptr, nullptr, nullptr), S_OK);
+    return s.Render();
+}
+
+TEST(GoldenScene, ImageCubeHalfTurned) {
+    Scene s(kW, kH);
+    CComPtr<IDXSurface> a = Checker(32, 32, 8, 0xFFF0C040u, 0xFF803000u);
+    CComPtr<IDXSurface> b = Checker(32, 32, 4, 0xFF40C0F0u, 0xFF003080u);
+    ASSERT_EQ(s.meshFrame->SetOrientation(s.scene, 0, 0.3f, -1, 0, 1, 0.3f), S_OK);
+    ExpectGolden("image-cube", RenderTransform(s, "Image Cube", {a.p(), b.p()}, 0.5f), kW, kH);
+}
+
+TEST(GoldenScene, HeightFieldRelief) {
+    Scene s(kW, kH);
+    CComPtr<IDXSurface> a = Checker(16, 16, 4, 0xFFFFFFFFu, 0xFF202020u);
+    ASSERT_EQ(s.meshFrame->SetOrientation(s.scene, 0, 0.6f, -0.8f, 0, 0.8f, 0.6f), S_OK);
+    ExpectGolden("height-field", RenderTransform(s, "Height Field", {a.p()}, 1.0f), kW, kH);
+}
+
+TEST(GoldenScene, ExplodedTorusHalfWay) {
+    Scene s(kW, kH);
+    CComPtr<IDirect3DRMMeshBuilder3> torus;
+    ASSERT_EQ(s.rm->CreateMeshBuilder(&torus), S_OK);
+    AddTorus(torus, 0.8f, 0.3f, 16, 8);
+    ASSERT_EQ(s.meshFrame->SetOrientation(s.scene, 0, -0.7f, 0.7f, 0, 0.7f, 0.7f), S_OK);
+    ExpectGolden("explode", RenderTransform(s, "Explode", {torus.p()}, 0.3f), kW, kH);
+}
+
+}  // namespace

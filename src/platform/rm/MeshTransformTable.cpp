@@ -1,6 +1,8 @@
 // The one table of the 3-D transforms: class id number, display name,
 // inputs, properties, builder and bounds. Numbers are part of each class id
 // and must never be reused or renumbered, since callers store class ids.
+// Names differ from the 2-D transforms' (the workbench lists both in one
+// list and finds a class by its name): the mesh waves are "Mesh Ripple".
 #include "platform/rm/MeshTransforms.h"
 
 #include <mutex>
@@ -20,7 +22,7 @@ const Kind kKinds[] = {
     {1, "Explode", 1, 1, {M, M}, {{"Distance", DXPROP_FLOAT, 0, 10, 2}, {"Turns", DXPROP_FLOAT, 0, 8, 1}},
      BuildExplode, BoundsExplode},
     {2, "Twist", 1, 1, {M, M}, {{"Angle", DXPROP_FLOAT, -1080, 1080, 180}}, BuildTwist, BoundsCylinder},
-    {3, "Ripple", 1, 1, {M, M}, {{"Amplitude", DXPROP_FLOAT, 0, 1, 0.1}, {"Waves", DXPROP_FLOAT, 0.5, 20, 3}},
+    {3, "Mesh Ripple", 1, 1, {M, M}, {{"Amplitude", DXPROP_FLOAT, 0, 1, 0.1}, {"Waves", DXPROP_FLOAT, 0.5, 20, 3}},
      BuildRipple, BoundsRipple},
     {4, "Melt", 1, 1, {M, M}, {{"Spread", DXPROP_FLOAT, 0, 3, 0.5}}, BuildMelt, BoundsMelt},
     {5, "Spin", 1, 1, {M, M}, {{"Turns", DXPROP_FLOAT, -10, 10, 1}}, BuildSpin, BoundsCylinder},

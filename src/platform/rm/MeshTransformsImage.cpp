@@ -19,8 +19,10 @@ void HalfExtent(const dx::DxSurface& s, float* hx, float* hy) {
     *hy = h / longer;
 }
 
+// v runs clockwise as seen from outside; faces are stored the other way
+// round, so that (v1 - v0) x (v2 - v0) points outward.
 void AddQuad(MeshData& m, const std::uint32_t (&v)[4], std::uint16_t texture) {
-    for (std::uint32_t i : v) m.corners.push_back({i, kNoNormal});
+    for (int k = 3; k >= 0; --k) m.corners.push_back({v[k], kNoNormal});
     m.faceStart.push_back(static_cast<std::uint32_t>(m.corners.size()));
     m.faceColor.push_back(0xFFFFFFFFu);
     m.faceTexture.push_back(texture);

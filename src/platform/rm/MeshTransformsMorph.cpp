@@ -92,8 +92,10 @@ namespace {
 enum Shape { kSphere = 0, kTorus = 1, kCube = 2, kCylinder = 3 };
 
 // A grid wrapped by a surface function f(u, v) -> point, u and v in 0..1.
+// Faces are wound so that (v1 - v0) x (v2 - v0) points outward when
+// df/dv x df/du does; reverse serves surfaces parametrised the other way.
 template <class F>
-void Grid(MeshData& m, int nu, int nv, D3DCOLOR color, F f) {
+void Grid(MeshData& m, int nu, int nv, D3DCOLOR color, bool reverse, F f) {
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     for (int j = 0; j <= nv; ++j)
         for (int i = 0; i <= nu; ++i) {
@@ -103,7 +105,8 @@ void Grid(MeshData& m, int nu, int nv, D3DCOLOR color, F f) {
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
             const auto at = [&](int x, int y) { return base + static_cast<std::uint32_t>(y * (nu + 1) + x); };
-            for (std::uint32_t v : {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)}) m.corners.push_back({v, kNoNormal});
+            const std::uint32_t quad[4] = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
+            for (int k = 0; k < 4; ++k) m.corners.push_back({quad[reverse ? 3 - k : k], kNoNormal});
             m.faceStart.push_back(static_cast<std::uint32_t>(m.corners.size()));
             m.faceColor.push_back(color);
             m.faceTexture.push_back(kNoTexture);
@@ -120,20 +123,20 @@ HRESULT BuildShape(const MeshInputs& in, float p, MeshData& out) {
     out = MeshData{};
     switch (shape) {
         case kSphere:
-            Grid(out, n, n / 2 < 2 ? 2 : n / 2, color, [&](float u, float v) {
+            Grid(out, n, n / 2 < 2 ? 2 : n / 2, color, true, [&](float u, float v) {
                 const float th = u * 2 * kPi + turn, ph = v * kPi;
                 return Vec3{std::sin(ph) * std::cos(th), std::cos(ph), std::sin(ph) * std::sin(th)};
             });
             break;
         case kTorus:
-            Grid(out, n, n / 2 < 3 ? 3 : n / 2, color, [&](float u, float v) {
+            Grid(out, n, n / 2 < 3 ? 3 : n / 2, color, false, [&](float u, float v) {
                 const float th = u * 2 * kPi + turn, ph = v * 2 * kPi;
                 const float r = 0.7f + 0.3f * std::cos(ph);
                 return Vec3{r * std::cos(th), 0.3f * std::sin(ph), r * std::sin(th)};
             });
             break;
         case kCylinder:
-            Grid(out, n, 1, color, [&](float u, float v) {
+            Grid(out, n, 1, color, true, [&](float u, float v) {
                 const float th = u * 2 * kPi + turn;
                 return Vec3{std::cos(th), 1 - 2 * v, std::sin(th)};
             });
@@ -148,7 +151,7 @@ HRESULT BuildShape(const MeshInputs& in, float p, MeshData& out) {
                 {{-1, 1, -1}, {2, 0, 0}, {0, 0, 2}},  {{-1, -1, 1}, {2, 0, 0}, {0, 0, -2}},
             };
             for (const auto& f : faces)
-                Grid(out, k, k, color, [&](float u, float v) { return rot(f[0] + f[1] * u + f[2] * v); });
+                Grid(out, k, k, color, false, [&](float u, float v) { return rot(f[0] + f[1] * u + f[2] * v); });
             break;
         }
     }
