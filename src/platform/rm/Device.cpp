@@ -1,6 +1,7 @@
 #include "platform/rm/Device.h"
 
 #include "platform/rm/Rasterizer.h"
+#include "platform/rm/RenderScratch.h"
 
 #include <new>
 
@@ -67,6 +68,11 @@ void Device::SoftwareCaps(D3DDEVICEDESC* d) {
     d->dvGuardBandLeft = d->dvGuardBandTop = -kGuardBand;
     d->dvGuardBandRight = d->dvGuardBandBottom = kGuardBand;
 }
+
+Device::Device(dx::DxSurface* surface, bool hardware)
+    : m_surface(surface), m_hardware(hardware), m_scratch(std::make_unique<RenderScratch>()) {}
+
+Device::~Device() = default;
 
 HRESULT Device::Create(dx::DxSurface* surface, bool hardware, Device** device) {
     if (!device || !surface) return E_POINTER;

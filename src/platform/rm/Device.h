@@ -5,9 +5,12 @@
 #include "platform/dx/Surface.h"
 #include "platform/rm/RMObject.h"
 
+#include <memory>
 #include <vector>
 
 namespace rm {
+
+struct RenderScratch;
 
 extern const IID IID_RMDeviceImpl;
 
@@ -29,15 +32,18 @@ public:
 
     dx::DxSurface* Surface() const { return m_surface; }
     std::vector<float>& Depth() { return m_depth; }
+    RenderScratch& Scratch() { return *m_scratch; }
     bool Hardware() const { return m_hardware; }
     // Filled into a description by GetCaps.
     static void SoftwareCaps(D3DDEVICEDESC* desc);
 
 private:
-    Device(dx::DxSurface* surface, bool hardware) : m_surface(surface), m_hardware(hardware) {}
+    Device(dx::DxSurface* surface, bool hardware);
+    ~Device() override;
     CComPtr<dx::DxSurface> m_surface;
     bool m_hardware;
     std::vector<float> m_depth;
+    std::unique_ptr<RenderScratch> m_scratch;
     DWORD m_renderMode = 0;
     D3DRMRENDERQUALITY m_quality = D3DRMRENDER_FLAT;
 };

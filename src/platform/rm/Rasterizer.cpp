@@ -15,23 +15,60 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
 }
 std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
 
+// floor(n / d) for d > 0, stepped along n += step without dividing again.
+struct FloorDivStepper {
+    std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+    void Init(std::int64_t n, std::int64_t den, std::int64_t step) {
+        d = den;
+        q = FloorDiv(n, d);
+        r = n - q * d;
+        dq = FloorDiv(step, d);
+        dr = step - dq * d;
+    }
+    void Next() {
+        q += dq;
+        r += dr;
+        if (r >= d) {
+            r -= d;
+            ++q;
+        }
+    }
+};
+
 // One edge function E(X, Y) = a * (X - X0) + b * (Y - Y0) in sub-pixel units,
 // positive inside. Pixels with E == 0 belong to the triangle only when the
-// edge owns them; the edge with the opposite direction never does.
+// edge owns them; the edge with the opposite direction never does. Row by
+// row it yields the first or last pixel column inside, exactly, by stepping.
 struct Edge {
     std::int64_t a, b, x0, y0, bias;
+    FloorDivStepper step;
+    std::int64_t c = 0;  // for a == 0: the row's constant, stepped
     Edge(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb)
         : a(yb - ya), b(xa - xb), x0(xa), y0(ya) {
         const bool owns = a > 0 || (a == 0 && b > 0);
         bias = owns ? 0 : -1;
     }
-    // Narrows [lo, hi] to the pixel columns of row centre Y inside this edge.
-    void Span(std::int64_t Y, std::int64_t& lo, std::int64_t& hi) const {
+    // The inside columns satisfy A * px + C >= 0 with A = a * kSubpixel and
+    // C the row's constant; C grows by b * kSubpixel from row to row.
+    void Start(std::int64_t Y) {
         const std::int64_t A = a * kSubpixel;
         const std::int64_t C = a * (kSubpixel / 2 - x0) + b * (Y - y0) + bias;
-        if (A > 0) lo = std::max(lo, CeilDiv(-C, A));
-        else if (A < 0) hi = std::min(hi, FloorDiv(C, -A));
-        else if (C < 0) hi = lo - 1;
+        const std::int64_t dC = b * kSubpixel;
+        if (A > 0) step.Init(-C, A, -dC);  // px >= ceil(-C / A)
+        else if (A < 0) step.Init(C, -A, dC);  // px <= floor(C / -A)
+        else {
+            c = C;
+            step.dq = dC;
+        }
+    }
+    void Narrow(std::int64_t& lo, std::int64_t& hi) const {
+        if (a > 0) lo = std::max(lo, step.q + (step.r != 0));
+        else if (a < 0) hi = std::min(hi, step.q);
+        else if (c < 0) hi = lo - 1;
+    }
+    void Next() {
+        if (a != 0) step.Next();
+        else c += step.dq;
     }
 };
 
@@ -41,9 +78,15 @@ struct Plane {
     float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
 };
 
+// Colour as 8.16 fixed point per channel.
+struct Fixed {
+    std::int32_t r, g, b, a;
+};
+
 struct Setup {
     float x0, y0;
     Plane z, q, r, g, b, a, s, t;
+    Fixed dColor{0, 0, 0, 0};  // colour step per pixel along a row
 };
 
 Plane MakePlane(double f0, double f1, double f2, double ex1, double ey1, double ex2, double ey2, double inv) {
@@ -85,10 +128,8 @@ inline std::uint32_t Sample(const RasterTexture& tex, float u, float v) {
     return lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
 }
 
-// Colour as 8.16 fixed point per channel.
-struct Fixed {
-    std::int32_t r, g, b, a;
-};
+
+constexpr std::int64_t kFixedMax = 255 * 65536;
 
 inline std::int32_t ToFixed(float v) {
     const float c = std::clamp(v, 0.0f, 1.0f);
@@ -124,12 +165,19 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
     // no pixel leaves 0..255 whatever the rounding.
     Fixed c = flat, dc{0, 0, 0, 0};
     if constexpr (kGouraud) {
-        const float cx1 = static_cast<float>(xr) + 0.5f;
-        const Fixed c1{ToFixed(s.r.At(cx1, cy, s.x0, s.y0)), ToFixed(s.g.At(cx1, cy, s.x0, s.y0)),
-                       ToFixed(s.b.At(cx1, cy, s.x0, s.y0)), ToFixed(s.a.At(cx1, cy, s.x0, s.y0))};
         c = {ToFixed(s.r.At(cx0, cy, s.x0, s.y0)), ToFixed(s.g.At(cx0, cy, s.x0, s.y0)),
              ToFixed(s.b.At(cx0, cy, s.x0, s.y0)), ToFixed(s.a.At(cx0, cy, s.x0, s.y0))};
-        if (n > 1) dc = {(c1.r - c.r) / (n - 1), (c1.g - c.g) / (n - 1), (c1.b - c.b) / (n - 1), (c1.a - c.a) / (n - 1)};
+        dc = s.dColor;
+        // Rounding may carry the last pixel a hair outside 0..255: then that
+        // channel steps to its clamped end value instead.
+        auto fit = [n](std::int32_t start, std::int32_t& step) {
+            const std::int64_t end = start + static_cast<std::int64_t>(step) * (n - 1);
+            if (end < 0 || end > kFixedMax) step = static_cast<std::int32_t>((std::clamp<std::int64_t>(end, 0, kFixedMax) - start) / std::max(1, n - 1));
+        };
+        fit(c.r, dc.r);
+        fit(c.g, dc.g);
+        fit(c.b, dc.b);
+        fit(c.a, dc.a);
     }
     float sq = 0, ss = 0, st = 0;
     if constexpr (kTex) {
@@ -193,7 +241,10 @@ SpanFn PickSpan(bool tex, bool blend, bool gouraud, bool persp) {
 
 void DrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& v0,
                   const RasterVertex& v1, const RasterVertex& v2) {
-    auto snap = [](float v) { return static_cast<std::int64_t>(std::lround(static_cast<double>(v) * kSubpixel)); };
+    auto snap = [](float v) {
+        const float f = v * static_cast<float>(kSubpixel);
+        return static_cast<std::int64_t>(f >= 0 ? f + 0.5f : f - 0.5f);
+    };
     const RasterVertex* p[3] = {&v0, &v1, &v2};
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
@@ -209,7 +260,7 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
         std::swap(Y[1], Y[2]);
         area = -area;
     }
-    const Edge edges[3] = {Edge(X[1], Y[1], X[2], Y[2]), Edge(X[2], Y[2], X[0], Y[0]), Edge(X[0], Y[0], X[1], Y[1])};
+    Edge edges[3] = {Edge(X[1], Y[1], X[2], Y[2]), Edge(X[2], Y[2], X[0], Y[0]), Edge(X[0], Y[0], X[1], Y[1])};
 
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -238,6 +289,8 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
         s.g = plane(&RasterVertex::g);
         s.b = plane(&RasterVertex::b);
         s.a = plane(&RasterVertex::a);
+        auto step = [](float dx) { return static_cast<std::int32_t>(dx * (255.0f * 65536.0f)); };
+        s.dColor = {step(s.r.dx), step(s.g.dx), step(s.b.dx), step(s.a.dx)};
     }
     const bool tex = state.texture && state.texture->pixels && state.texture->width > 0 && state.texture->height > 0;
     const bool persp = tex && state.perspective;
@@ -255,12 +308,13 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
     const Fixed flat{ToFixed(v0.r), ToFixed(v0.g), ToFixed(v0.b), ToFixed(v0.a)};
     const SpanFn span = PickSpan(tex, state.blend, gouraud, persp);
 
+    const std::int64_t firstRow = static_cast<std::int64_t>(rowLo) * kSubpixel + kSubpixel / 2;
+    for (Edge& e : edges) e.Start(firstRow);
     for (int y = rowLo; y <= rowHi; ++y) {
-        const std::int64_t Yc = static_cast<std::int64_t>(y) * kSubpixel + kSubpixel / 2;
         std::int64_t lo = colLo, hi = colHi;
-        for (const Edge& e : edges) e.Span(Yc, lo, hi);
-        if (lo > hi) continue;
-        span(target, state, s, y, static_cast<int>(lo), static_cast<int>(hi), flat);
+        for (const Edge& e : edges) e.Narrow(lo, hi);
+        if (lo <= hi) span(target, state, s, y, static_cast<int>(lo), static_cast<int>(hi), flat);
+        for (Edge& e : edges) e.Next();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/rm/MeshBuilder.h"
 #include "platform/rm/Rasterizer.h"
+#include "platform/rm/RenderScratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,11 @@ namespace {
 // A frame tree shown as a visual of itself would never end.
 constexpr int kMaxVisualDepth = 32;
 
-struct ClipVertex {
-    float X, Y, Z, W;
-    float r, g, b, a;
-    float u, v;
-};
 
 enum : unsigned { kNear = 1, kFar = 2, kLeft = 4, kRight = 8, kBottom = 16, kTop = 32 };
+// A vertex that is not a number anywhere (a mesh with NaN or infinite
+// points): faces using it are left out.
+constexpr unsigned kUnusable = 64;
 
 struct Lights {
     Vec3 ambient;
@@ -35,17 +34,11 @@ struct Lights {
     }
 };
 
-struct Deferred {
-    RasterVertex v[3];
-    RasterState state;
-    RasterTexture texture;
-    float key;
-    std::size_t order;
-};
 
 class Renderer {
 public:
-    Renderer(const ViewSetup& view, Device& device) : m_view(view) {
+    Renderer(const ViewSetup& view, Device& device) : m_view(view), m_s(device.Scratch()) {
+        m_s.deferred.clear();
         m_lightsOn = (device.GetQuality() & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
         m_gouraud = (device.GetQuality() & D3DRMSHADE_MASK) != D3DRMSHADE_FLAT;
         m_sorted = (device.GetRenderMode() & D3DRMRENDERMODE_SORTEDTRANSPARENCY) != 0;
@@ -90,9 +83,9 @@ public:
 
     void DrawDeferred() {
         if (m_sorted)
-            std::stable_sort(m_deferred.begin(), m_deferred.end(),
+            std::stable_sort(m_s.deferred.begin(), m_s.deferred.end(),
                              [](const Deferred& a, const Deferred& b) { return a.key > b.key; });
-        for (Deferred& d : m_deferred) {
+        for (Deferred& d : m_s.deferred) {
             if (d.state.texture) d.state.texture = &d.texture;
             DrawTriangle(m_target, d.state, d.v[0], d.v[1], d.v[2]);
         }
@@ -154,9 +147,9 @@ private:
             return;
         }
         Deferred d{{a, b, c}, state, state.texture ? *state.texture : RasterTexture{}, (a.z + b.z + c.z) / 3,
-                   m_deferred.size()};
+                   m_s.deferred.size()};
         d.state.blend = true;
-        m_deferred.push_back(d);
+        m_s.deferred.push_back(d);
     }
 
     void ClipAndEmit(const ClipVertex (&tri)[3], unsigned codes, const RasterState& state, bool translucent) {
@@ -195,39 +188,41 @@ private:
         const float depthSign = m_view.rightHanded ? -1.0f : 1.0f;
 
         const std::size_t nv = mesh.positions.size();
-        m_clip.resize(nv);
-        m_codes.resize(nv);
-        m_screen.resize(nv);
+        m_s.clip.resize(nv);
+        m_s.codes.resize(nv);
+        m_s.screen.resize(nv);
         for (std::size_t i = 0; i < nv; ++i) {
             const Vec3 c = toView.Apply(mesh.positions[i]);
-            ClipVertex& v = m_clip[i];
+            ClipVertex& v = m_s.clip[i];
             const float depth = depthSign * c.z;
             v.X = c.x * kx;
             v.Y = c.y * ky;
             v.W = m_view.perspective ? depth : 1.0f;
             v.Z = (depth - front) * zScale;
-            m_codes[i] = Outcode(v);
-            if (m_codes[i] == 0) m_screen[i] = Project(v);
+            m_s.codes[i] = std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.W)
+                               ? Outcode(v)
+                               : kUnusable;
+            if (m_s.codes[i] == 0) m_s.screen[i] = Project(v);
         }
 
         // Light per normal, not per corner: meshes share normals widely.
         const Vec3 white{1, 1, 1};
         if (m_lightsOn) {
-            m_normalLight.resize(mesh.normals.size());
+            m_s.normalLight.resize(mesh.normals.size());
             for (std::size_t i = 0; i < mesh.normals.size(); ++i)
-                m_normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
+                m_s.normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
         }
         const std::vector<Vec3>* vertexNormals = nullptr;
         auto cornerLight = [&](const Corner& c) -> Vec3 {
             if (!m_lightsOn) return white;
-            if (c.normal != kNoNormal) return m_normalLight[c.normal];
+            if (c.normal != kNoNormal) return m_s.normalLight[c.normal];
             if (!vertexNormals) {
                 vertexNormals = &builder.VertexNormals();
-                m_vertexLight.resize(nv);
+                m_s.vertexLight.resize(nv);
                 for (std::size_t i = 0; i < nv; ++i)
-                    m_vertexLight[i] = m_lights.Shade(Normalize(world.Linear((*vertexNormals)[i])));
+                    m_s.vertexLight[i] = m_lights.Shade(Normalize(world.Linear((*vertexNormals)[i])));
             }
-            return m_vertexLight[c.vertex];
+            return m_s.vertexLight[c.vertex];
         };
 
         const bool hasColors = !mesh.vertexColors.empty();
@@ -250,54 +245,40 @@ private:
             Vec3 flatLight = white;
             if (!m_gouraud && m_lightsOn) flatLight = m_lights.Shade(Normalize(world.Linear(FaceNormal(mesh, f))));
 
-            // Corner colours: lit base colour, alpha from the base.
-            m_corner.resize(n);
-            ClipVertex* corner = m_corner.data();
-            const std::uint32_t cn = n;
-            bool drawable = true;
-            for (std::uint32_t i = 0; i < cn; ++i) {
+            // Corner colours: lit base colour, alpha from the base; positions
+            // for corners inside the volume, taken from the projected vertex.
+            m_s.corner.resize(n);
+            RasterVertex* corner = m_s.corner.data();
+            for (std::uint32_t i = 0; i < n; ++i) {
                 const Corner& c = mesh.corners[s + i];
                 const D3DCOLOR base = hasColors ? mesh.vertexColors[c.vertex] : faceColor;
                 const Vec3 light = m_gouraud ? cornerLight(c) : flatLight;
-                ClipVertex& v = corner[i];
-                v = m_clip[c.vertex];
-                v.r = static_cast<float>((base >> 16) & 255) / 255.0f * light.x;
-                v.g = static_cast<float>((base >> 8) & 255) / 255.0f * light.y;
-                v.b = static_cast<float>(base & 255) / 255.0f * light.z;
-                v.a = static_cast<float>(base >> 24) / 255.0f;
-                if ((base >> 24) != 255) translucent = true;
-                if (hasUV) {
-                    v.u = mesh.uv[c.vertex].u;
-                    v.v = mesh.uv[c.vertex].v;
-                } else {
-                    v.u = v.v = 0;
-                }
-                drawable = drawable && std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.W);
+                RasterVertex& v = corner[i];
+                if (m_s.codes[c.vertex] == 0) v = m_s.screen[c.vertex];
+                v.r = static_cast<float>((base >> 16) & 255) * (1.0f / 255.0f) * light.x;
+                v.g = static_cast<float>((base >> 8) & 255) * (1.0f / 255.0f) * light.y;
+                v.b = static_cast<float>(base & 255) * (1.0f / 255.0f) * light.z;
+                v.a = static_cast<float>(base >> 24) * (1.0f / 255.0f);
+                translucent = translucent || (base >> 24) != 255;
+                v.u = hasUV ? mesh.uv[c.vertex].u : 0.0f;
+                v.v = hasUV ? mesh.uv[c.vertex].v : 0.0f;
             }
-            if (!drawable) continue;
-            for (std::uint32_t i = 1; i + 1 < cn; ++i) {
-                const std::uint32_t i0 = mesh.corners[s].vertex, i1 = mesh.corners[s + i].vertex,
-                                    i2 = mesh.corners[s + i + 1].vertex;
-                const unsigned c0 = m_codes[i0], c1 = m_codes[i1], c2 = m_codes[i2];
-                if (c0 & c1 & c2) continue;
-                const ClipVertex tri[3] = {corner[0], corner[i], corner[i + 1]};
+            const std::uint32_t i0 = mesh.corners[s].vertex;
+            for (std::uint32_t i = 1; i + 1 < n; ++i) {
+                const std::uint32_t i1 = mesh.corners[s + i].vertex, i2 = mesh.corners[s + i + 1].vertex;
+                const unsigned c0 = m_s.codes[i0], c1 = m_s.codes[i1], c2 = m_s.codes[i2];
+                if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kUnusable)) continue;
                 if ((c0 | c1 | c2) == 0) {
-                    RasterVertex a = m_screen[i0], b = m_screen[i1], c = m_screen[i2];
-                    auto paint = [](RasterVertex& r, const ClipVertex& cv) {
-                        r.r = cv.r;
-                        r.g = cv.g;
-                        r.b = cv.b;
-                        r.a = cv.a;
-                        r.u = cv.u;
-                        r.v = cv.v;
-                    };
-                    paint(a, tri[0]);
-                    paint(b, tri[1]);
-                    paint(c, tri[2]);
-                    Emit(a, b, c, state, translucent);
-                } else {
-                    ClipAndEmit(tri, c0 | c1 | c2, state, translucent);
+                    Emit(corner[0], corner[i], corner[i + 1], state, translucent);
+                    continue;
                 }
+                auto clipped = [&](std::uint32_t vertex, const RasterVertex& a) {
+                    ClipVertex v = m_s.clip[vertex];
+                    v.r = a.r, v.g = a.g, v.b = a.b, v.a = a.a, v.u = a.u, v.v = a.v;
+                    return v;
+                };
+                const ClipVertex tri[3] = {clipped(i0, corner[0]), clipped(i1, corner[i]), clipped(i2, corner[i + 1])};
+                ClipAndEmit(tri, c0 | c1 | c2, state, translucent);
             }
         }
     }
@@ -310,13 +291,7 @@ private:
     bool m_gouraud = true;
     bool m_sorted = true;
     float m_cx = 0, m_cy = 0, m_halfX = 1, m_halfY = 1, m_guardX = 1, m_guardY = 1;
-    std::vector<ClipVertex> m_clip;
-    std::vector<unsigned> m_codes;
-    std::vector<RasterVertex> m_screen;
-    std::vector<Vec3> m_normalLight;
-    std::vector<Vec3> m_vertexLight;
-    std::vector<Deferred> m_deferred;
-    std::vector<ClipVertex> m_corner;
+    RenderScratch& m_s;
 };
 
 }  // namespace
