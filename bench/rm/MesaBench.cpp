@@ -11,13 +11,19 @@
 #include <GL/osmesa.h>
 #include <GL/gl.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of the whole process (all its threads): the machine is shared,
+// and wall time would count other people's work.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Draw(const bench3d::SceneData& s, GLuint texture) {
     glClearColor(0, 0, 0.15f, 1);
@@ -101,12 +107,12 @@ int main(int argc, char** argv) {
             }
             for (int i = 0; i < 3; ++i) Draw(s, texture);
             int frames = 0;
-            const auto start = Clock::now();
+            const double start = CpuSeconds();
             double elapsed = 0;
             while (frames < 10 || elapsed < seconds) {
                 Draw(s, texture);
                 ++frames;
-                elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                elapsed = CpuSeconds() - start;
             }
             const double fps = frames / elapsed;
             std::printf("%-9s %-14s %4dx%-4d %9.1f fps %12.0f tris/s\n", label, s.name.c_str(), w, h, fps,

@@ -12,13 +12,19 @@
 #include "platform/rm/D3DRM.h"
 #include "platform/rm/MeshBuilder.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of the whole process (all its threads): the machine is shared,
+// and wall time would count other people's work.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bench3d::SceneData FromMesh(const std::string& path) {
     bench3d::SceneData s;
@@ -139,12 +145,12 @@ int main(int argc, char** argv) {
             Engine e(s, w, h);
             for (int i = 0; i < 3; ++i) e.Frame(w, h);
             int frames = 0;
-            const auto start = Clock::now();
+            const double start = CpuSeconds();
             double elapsed = 0;
             while (frames < 10 || elapsed < seconds) {
                 e.Frame(w, h);
                 ++frames;
-                elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                elapsed = CpuSeconds() - start;
             }
             const double fps = frames / elapsed;
             std::printf("ours %-14s %4dx%-4d %9.1f fps %12.0f tris/s\n", s.name.c_str(), w, h, fps,

@@ -8,9 +8,13 @@ namespace rm {
 
 namespace {
 
-std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
-    std::int64_t q = n / d;
-    if ((n % d) != 0 && n < 0) --q;
+// floor(n / d) for d > 0. A 64-bit integer division costs as much as the
+// rest of a small triangle's set-up: the quotient comes from a double
+// division (operands stay far below 2^53) and is corrected to be exact.
+inline std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+    std::int64_t q = static_cast<std::int64_t>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+    if (q * d > n) --q;
+    else if ((q + 1) * d <= n) ++q;
     return q;
 }
 std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
@@ -78,6 +82,53 @@ struct Plane {
     float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
 };
 
+// Bilinear fetch at texel coordinates in 16.16 fixed point (texel centres
+// at .5), wrapping.
+struct Sampler {
+    const std::uint32_t* pixels;
+    std::int64_t width, height;
+    bool pow2;
+    explicit Sampler(const RasterTexture& t)
+        : pixels(t.pixels), width(t.width), height(t.height),
+          pow2((t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0) {}
+
+    inline std::uint32_t Fetch(std::int64_t U, std::int64_t V) const {
+        std::int64_t x0 = U >> 16, y0 = V >> 16;
+        const std::uint32_t fx = static_cast<std::uint32_t>(U >> 8) & 255u, fy = static_cast<std::uint32_t>(V >> 8) & 255u;
+        std::int64_t x1, y1;
+        if (pow2) {
+            x0 &= width - 1;
+            y0 &= height - 1;
+            x1 = (x0 + 1) & (width - 1);
+            y1 = (y0 + 1) & (height - 1);
+        } else {
+            x0 %= width;
+            if (x0 < 0) x0 += width;
+            y0 %= height;
+            if (y0 < 0) y0 += height;
+            x1 = x0 + 1 == width ? 0 : x0 + 1;
+            y1 = y0 + 1 == height ? 0 : y0 + 1;
+        }
+        const std::uint32_t* r0 = pixels + y0 * width;
+        const std::uint32_t* r1 = pixels + y1 * width;
+        return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
+    }
+    // Two channels at a time in 0x00FF00FF lanes: 8-bit weights keep each
+    // lane below 2^16.
+    static inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+        const std::uint32_t rb = (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+        const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+        return rb | ag;
+    }
+};
+
+// Texture coordinates to 16.16 fixed texels; far-off coordinates are first
+// brought near the texture so that nothing overflows.
+inline std::int64_t ToTexel(float u, std::int64_t size) {
+    if (!(std::fabs(u) < 1e6f)) u = std::isfinite(u) ? std::fmod(u, 1.0f) : 0.0f;
+    return static_cast<std::int64_t>((static_cast<double>(u) * static_cast<double>(size) - 0.5) * 65536.0);
+}
+
 // Colour as 8.16 fixed point per channel.
 struct Fixed {
     std::int32_t r, g, b, a;
@@ -98,36 +149,6 @@ Plane MakePlane(double f0, double f1, double f2, double ex1, double ey1, double 
 }
 
 inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 255u; }
-
-// Bilinear sample with wrapping; premultiplied result.
-inline std::uint32_t Sample(const RasterTexture& tex, float u, float v) {
-    u -= std::floor(u);
-    v -= std::floor(v);
-    const int fu = static_cast<int>(u * static_cast<float>(tex.width * 256)) - 128;
-    const int fv = static_cast<int>(v * static_cast<float>(tex.height * 256)) - 128;
-    int x0 = fu >> 8, y0 = fv >> 8;
-    const std::uint32_t fx = static_cast<std::uint32_t>(fu & 255), fy = static_cast<std::uint32_t>(fv & 255);
-    if (x0 < 0) x0 += tex.width;
-    if (y0 < 0) y0 += tex.height;
-    if (x0 >= tex.width) x0 -= tex.width;
-    if (y0 >= tex.height) y0 -= tex.height;
-    const int x1 = x0 + 1 == tex.width ? 0 : x0 + 1;
-    const int y1 = y0 + 1 == tex.height ? 0 : y0 + 1;
-    const std::uint32_t* r0 = tex.pixels + static_cast<std::size_t>(y0) * tex.width;
-    const std::uint32_t* r1 = tex.pixels + static_cast<std::size_t>(y1) * tex.width;
-    const std::uint32_t c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
-    // Two channels at a time in 0x00FF00FF lanes: 8-bit weights keep each
-    // lane below 2^16 after one lerp.
-    auto lerp = [](std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-        const std::uint32_t rbP = p & 0x00FF00FFu, rbQ = q & 0x00FF00FFu;
-        const std::uint32_t agP = (p >> 8) & 0x00FF00FFu, agQ = (q >> 8) & 0x00FF00FFu;
-        const std::uint32_t rb = ((rbP * (256 - f) + rbQ * f) >> 8) & 0x00FF00FFu;
-        const std::uint32_t ag = (agP * (256 - f) + agQ * f) & 0xFF00FF00u;
-        return rb | ag;
-    };
-    return lerp(lerp(c00, c01, fx), lerp(c10, c11, fx), fy);
-}
-
 
 constexpr std::int64_t kFixedMax = 255 * 65536;
 
@@ -179,25 +200,49 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
         fit(c.b, dc.b);
         fit(c.a, dc.a);
     }
-    float sq = 0, ss = 0, st = 0;
+    // Texture coordinates in fixed point, stepped linearly over runs of
+    // kRun pixels; with perspective the ends of each run are exact.
+    constexpr int kRun = 8;
+    std::int64_t U = 0, V = 0, dU = 0, dV = 0;
+    float ss = 0, st = 0, sq = 0;
+    int runLeft = 0;
+    const Sampler sampler = kTex ? Sampler(*state.texture) : Sampler(RasterTexture{nullptr, 1, 1});
     if constexpr (kTex) {
         ss = s.s.At(cx0, cy, s.x0, s.y0);
         st = s.t.At(cx0, cy, s.x0, s.y0);
-        if constexpr (kPersp) sq = s.q.At(cx0, cy, s.x0, s.y0);
+        if constexpr (kPersp) {
+            sq = s.q.At(cx0, cy, s.x0, s.y0);
+        } else {
+            U = ToTexel(ss, sampler.width);
+            V = ToTexel(st, sampler.height);
+            dU = static_cast<std::int64_t>(static_cast<double>(s.s.dx) * static_cast<double>(sampler.width) * 65536.0);
+            dV = static_cast<std::int64_t>(static_cast<double>(s.t.dx) * static_cast<double>(sampler.height) * 65536.0);
+        }
     }
     for (int x = xl; x <= xr; ++x) {
+        if constexpr (kTex && kPersp) {
+            if (runLeft == 0) {
+                runLeft = std::min(kRun, xr - x + 1);
+                const float w0 = sq > 0 ? 1.0f / sq : 0.0f;
+                const float u0 = ss * w0, v0 = st * w0;
+                ss += s.s.dx * static_cast<float>(runLeft);
+                st += s.t.dx * static_cast<float>(runLeft);
+                sq += s.q.dx * static_cast<float>(runLeft);
+                const float w1 = sq > 0 ? 1.0f / sq : 0.0f;
+                const float u1 = ss * w1, v1 = st * w1;
+                U = ToTexel(u0, sampler.width);
+                V = ToTexel(v0, sampler.height);
+                dU = (ToTexel(u1, sampler.width) - U) / runLeft;
+                dV = (ToTexel(v1, sampler.height) - V) / runLeft;
+            }
+            --runLeft;
+        }
         if (z < depth[x]) {
             std::uint32_t r = static_cast<std::uint32_t>(c.r) >> 16, g = static_cast<std::uint32_t>(c.g) >> 16;
             std::uint32_t b = static_cast<std::uint32_t>(c.b) >> 16, a = static_cast<std::uint32_t>(c.a) >> 16;
             std::uint32_t px;
             if constexpr (kTex) {
-                float u = ss, v = st;
-                if constexpr (kPersp) {
-                    const float w = sq > 0 ? 1.0f / sq : 0.0f;
-                    u *= w;
-                    v *= w;
-                }
-                px = Modulate(Sample(*state.texture, u, v), r, g, b, a);
+                px = Modulate(sampler.Fetch(U, V), r, g, b, a);
             } else {
                 px = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
             }
@@ -217,9 +262,8 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
             c.a += dc.a;
         }
         if constexpr (kTex) {
-            ss += s.s.dx;
-            st += s.t.dx;
-            if constexpr (kPersp) sq += s.q.dx;
+            U += dU;
+            V += dV;
         }
     }
 }
