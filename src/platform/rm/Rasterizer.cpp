@@ -1,5 +1,7 @@
 #include "platform/rm/Rasterizer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -92,9 +94,12 @@ struct Sampler {
         : pixels(t.pixels), width(t.width), height(t.height),
           pow2((t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0) {}
 
-    inline std::uint32_t Fetch(std::int64_t U, std::int64_t V) const {
+    // The filtered texel times colour (0x00AA00RR00GG00BB in 16-bit lanes,
+    // each 0..255), rounded exactly as t * c / 255.
+    __attribute__((always_inline)) inline std::uint32_t FetchModulated(std::int64_t U, std::int64_t V,
+                                                                       __m128i color) const {
         std::int64_t x0 = U >> 16, y0 = V >> 16;
-        const std::uint32_t fx = static_cast<std::uint32_t>(U >> 8) & 255u, fy = static_cast<std::uint32_t>(V >> 8) & 255u;
+        const int fx = static_cast<int>((U >> 8) & 255), fy = static_cast<int>((V >> 8) & 255);
         std::int64_t x1, y1;
         if (pow2) {
             x0 &= width - 1;
@@ -111,14 +116,22 @@ struct Sampler {
         }
         const std::uint32_t* r0 = pixels + y0 * width;
         const std::uint32_t* r1 = pixels + y1 * width;
-        return Lerp(Lerp(r0[x0], r0[x1], fx), Lerp(r1[x0], r1[x1], fx), fy);
-    }
-    // Two channels at a time in 0x00FF00FF lanes: 8-bit weights keep each
-    // lane below 2^16.
-    static inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-        const std::uint32_t rb = (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-        const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-        return rb | ag;
+        const __m128i zero = _mm_setzero_si128();
+        // Both rows side by side: left texels in the low half, right in the high.
+        const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[x0])), zero);
+        const __m128i topR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[x1])), zero);
+        const __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[x0])), zero);
+        const __m128i botR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[x1])), zero);
+        const __m128i left = _mm_unpacklo_epi64(top, bot), right = _mm_unpacklo_epi64(topR, botR);
+        const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx0 = _mm_set1_epi16(static_cast<short>(256 - fx));
+        // Each lane at most 255 * 256: fits 16 bits unsigned.
+        const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx)), 8);
+        const __m128i hb = _mm_unpackhi_epi64(h, h);
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
+        const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(h, wy0), _mm_mullo_epi16(hb, wy)), 8);
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, color), _mm_set1_epi16(128));
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(t, zero)));
     }
 };
 
@@ -155,13 +168,6 @@ constexpr std::int64_t kFixedMax = 255 * 65536;
 inline std::int32_t ToFixed(float v) {
     const float c = std::clamp(v, 0.0f, 1.0f);
     return static_cast<std::int32_t>(c * (255.0f * 65536.0f) + 0.5f);
-}
-
-inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t r, std::uint32_t g, std::uint32_t b,
-                              std::uint32_t a) {
-    const std::uint32_t tr = (Channel(texel, 16) * r + 127) / 255, tg = (Channel(texel, 8) * g + 127) / 255;
-    const std::uint32_t tb = (Channel(texel, 0) * b + 127) / 255, ta = (Channel(texel, 24) * a + 127) / 255;
-    return (ta << 24) | (tr << 16) | (tg << 8) | tb;
 }
 
 inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
@@ -242,7 +248,8 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
             std::uint32_t b = static_cast<std::uint32_t>(c.b) >> 16, a = static_cast<std::uint32_t>(c.a) >> 16;
             std::uint32_t px;
             if constexpr (kTex) {
-                px = Modulate(sampler.Fetch(U, V), r, g, b, a);
+                px = sampler.FetchModulated(U, V, _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g),
+                                                                  static_cast<short>(r), static_cast<short>(a), 0, 0, 0, 0));
             } else {
                 px = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
             }
