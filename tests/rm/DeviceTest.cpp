@@ -135,3 +135,35 @@ TEST(Device, RenderingIsDeterministicAndFollowsTheMeshFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The workbench makes the Retained Mode object by class id; it then lists
+// the 3-D transforms, which creating the object has registered.
+TEST(RetainedModeObject, ClassIdGivesTheObjectAndRegistersThe3DTransforms) {
+    CComPtr<IDirect3DRM3> rm;
+    ASSERT_EQ(RMCreateInstance(CLSID_CDirect3DRM, nullptr, CLSCTX_INPROC, IID_IDirect3DRM3, reinterpret_cast<void**>(&rm)),
+              S_OK);
+    DWORD options = 0;
+    ASSERT_EQ(rm->GetOptions(&options), S_OK);
+    EXPECT_EQ(options, D3DRMOPTIONS_LEFTHANDED);
+    EXPECT_EQ(rm->SetOptions(D3DRMOPTIONS_LEFTHANDED | D3DRMOPTIONS_RIGHTHANDED), D3DRMERR_BADVALUE);
+    EXPECT_EQ(rm->SetDefaultTextureColors(256), S_OK);
+    EXPECT_EQ(rm->SetDefaultTextureShades(256), S_OK);
+    CComPtr<ICatInformation> cats;
+    ASSERT_EQ(DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
+                               reinterpret_cast<void**>(&cats)),
+              S_OK);
+    CComPtr<IEnumGUID> e;
+    ASSERT_EQ(cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &e), S_OK);
+    GUID id;
+    EXPECT_EQ(e->Next(1, &id, nullptr), S_OK);
+    CComPtr<IUnknown> other;
+    EXPECT_EQ(RMCreateInstance(CLSID_DXTransformFactory, nullptr, CLSCTX_INPROC, IID_IUnknown,
+                               reinterpret_cast<void**>(&other)),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(RMCreateInstance(CLSID_CDirect3DRM, rm, CLSCTX_INPROC, IID_IUnknown, reinterpret_cast<void**>(&other)),
+              CLASS_E_NOAGGREGATION);
+}
+
+}  // namespace

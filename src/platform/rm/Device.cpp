@@ -77,12 +77,12 @@ Device::~Device() = default;
 HRESULT Device::Create(dx::DxSurface* surface, bool hardware, Device** device) {
     if (!device || !surface) return E_POINTER;
     *device = nullptr;
-    auto* d = new (std::nothrow) Device(surface, hardware);
-    if (!d) return E_OUTOFMEMORY;
+    Device* d = nullptr;
     try {
+        d = new Device(surface, hardware);
         d->m_depth.assign(static_cast<std::size_t>(surface->Width()) * surface->Height(), 2.0f);
     } catch (const std::bad_alloc&) {
-        d->Release();
+        if (d) d->Release();
         return E_OUTOFMEMORY;
     }
     *device = d;

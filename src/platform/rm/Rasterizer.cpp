@@ -185,7 +185,9 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
     std::uint32_t* color = target.color + static_cast<std::size_t>(y) * target.pitch;
     float* depth = target.depth + static_cast<std::size_t>(y) * target.pitch;
 
-    float z = s.z.At(cx0, cy, s.x0, s.y0);
+    // Depth at pixel i of the span is z0 + i * dz, computed alike by the
+    // four-wide and the one-wide loop.
+    const float z0 = s.z.At(cx0, cy, s.x0, s.y0);
     const float dz = s.z.dx;
 
     // Colour steps between the clamped values at both ends of the span, so
@@ -225,7 +227,42 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
             dV = static_cast<std::int64_t>(static_cast<double>(s.t.dx) * static_cast<double>(sampler.height) * 65536.0);
         }
     }
-    for (int x = xl; x <= xr; ++x) {
+    int x = xl;
+    if constexpr (!kTex && !kBlend) {
+        // Opaque colour: four pixels at a time.
+        auto ramp = [](std::int32_t v, std::int32_t d) { return _mm_setr_epi32(v, v + d, v + 2 * d, v + 3 * d); };
+        __m128i vr = ramp(c.r, dc.r), vg = ramp(c.g, dc.g), vb = ramp(c.b, dc.b);
+        const __m128i step4r = _mm_set1_epi32(dc.r * 4), step4g = _mm_set1_epi32(dc.g * 4), step4b = _mm_set1_epi32(dc.b * 4);
+        const __m128 laneF = _mm_setr_ps(0, 1, 2, 3);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 3 <= xr; x += 4) {
+            const float i = static_cast<float>(x - xl);
+            const __m128 z = _mm_add_ps(_mm_set1_ps(z0), _mm_mul_ps(_mm_add_ps(_mm_set1_ps(i), laneF), _mm_set1_ps(dz)));
+            const __m128 old = _mm_loadu_ps(depth + x);
+            const __m128 closer = _mm_cmplt_ps(z, old);
+            const int m = _mm_movemask_ps(closer);
+            if (m) {
+                const __m128i px = _mm_or_si128(
+                    _mm_or_si128(opaque, _mm_slli_epi32(_mm_srli_epi32(vr, 16), 16)),
+                    _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(vg, 16), 8), _mm_srli_epi32(vb, 16)));
+                const __m128i mask = _mm_castps_si128(closer);
+                __m128i* dst = reinterpret_cast<__m128i*>(color + x);
+                const __m128i was = _mm_loadu_si128(dst);
+                _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(mask, px), _mm_andnot_si128(mask, was)));
+                _mm_storeu_ps(depth + x, _mm_or_ps(_mm_and_ps(closer, z), _mm_andnot_ps(closer, old)));
+            }
+            vr = _mm_add_epi32(vr, step4r);
+            vg = _mm_add_epi32(vg, step4g);
+            vb = _mm_add_epi32(vb, step4b);
+        }
+        const std::int32_t done = x - xl;
+        c.r += dc.r * done;
+        c.g += dc.g * done;
+        c.b += dc.b * done;
+        c.a += dc.a * done;
+    }
+    for (; x <= xr; ++x) {
+        const float z = z0 + static_cast<float>(x - xl) * dz;
         if constexpr (kTex && kPersp) {
             if (runLeft == 0) {
                 runLeft = std::min(kRun, xr - x + 1);
@@ -261,7 +298,6 @@ void FillSpan(const RasterTarget& target, const RasterState& state, const Setup&
                 depth[x] = z;
             }
         }
-        z += dz;
         if constexpr (kGouraud) {
             c.r += dc.r;
             c.g += dc.g;
