@@ -167,3 +167,21 @@ TEST(RetainedModeObject, ClassIdGivesTheObjectAndRegistersThe3DTransforms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A face reaching a million units past the screen on every side is clipped
+// to the guard band and still fills exactly the viewport.
+TEST(Device, HugeFacesAreClippedAndFillTheView) {
+    Scene s(32, 24);
+    ASSERT_EQ(s.device->SetQuality(D3DRMRENDER_UNLITFLAT), S_OK);
+    AddTriangle(s.mesh, {-1e6f, -1e6f, 0}, {1e6f, -1e6f, 0}, {0, 1e6f, 0});
+    ASSERT_EQ(s.mesh->SetColor(0xFF00FF00u), S_OK);
+    for (std::uint32_t p : s.Render()) ASSERT_EQ(p, 0xFF00FF00u);
+    // Behind the camera only: nothing drawn.
+    ASSERT_EQ(s.mesh->Empty(0), S_OK);
+    AddTriangle(s.mesh, {-1, -1, 6}, {1, -1, 6}, {0, 1, 6});
+    for (std::uint32_t p : s.Render()) ASSERT_EQ(p, 0xFF000026u);
+}
+
+}  // namespace

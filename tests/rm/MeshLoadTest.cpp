@@ -7,6 +7,10 @@
 
 #include "platform/rm/XLoad.h"
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -157,6 +161,39 @@ TEST(MeshLoad, FlatteningPlacesFrameMeshesAndKeepsMaterials) {
     EXPECT_EQ(m.corners[4].normal, rm::kNoNormal) << "faces without normals get generated ones";
     ASSERT_EQ(m.uv.size(), 7u) << "coordinates filled for meshes without them";
     EXPECT_FLOAT_EQ(m.uv[2].u, 1);
+}
+
+TEST(MeshLoad, MaterialTexturesLoadOnceAndAMissingOneLeavesTheColour) {
+    char dir[] = "/tmp/rm-texture-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/stripes.png";
+    QImage img(4, 2, QImage::Format_ARGB32);
+    img.fill(QColor(255, 0, 0));
+    img.setPixelColor(1, 0, QColor(0, 0, 255));
+    ASSERT_TRUE(img.save(QString::fromStdString(png), "PNG"));
+    xf::Mesh m = Quad();
+    m.faces = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}};
+    xf::Material textured, missing;
+    textured.texturePath = png;
+    missing.texturePath = std::string(dir) + "/nowhere.png";
+    missing.faceColor = {0, 1, 0, 1};
+    m.materials = {textured, textured, missing};
+    m.faceMaterials = {0, 1, 2};
+    m.faceNormals.clear();
+    xf::Document doc;
+    doc.objects = {MeshObject(m)};
+    CComPtr<rm::MeshBuilder> mb;
+    ASSERT_EQ(rm::MeshBuilder::Create(&mb), S_OK);
+    ASSERT_EQ(rm::FlattenDocument(doc, "", *mb), S_OK);
+    const rm::MeshData& d = mb->Data();
+    ASSERT_EQ(d.textures.size(), 1u) << "one file, one texture";
+    EXPECT_EQ(d.faceTexture[0], d.faceTexture[1]);
+    EXPECT_EQ(d.textures[0]->Width(), 4);
+    EXPECT_EQ(d.textures[0]->Pixels()[1], 0xFF0000FFu);
+    EXPECT_EQ(d.faceTexture[2], rm::kNoTexture);
+    EXPECT_EQ(d.faceColor[2], 0xFF00FF00u);
+    std::remove(png.c_str());
+    rmdir(dir);
 }
 
 // Real files, through the reader.

@@ -99,8 +99,12 @@ const Behaviour kBehaviours[] = {
          const D3DRMBOX box = rm::BoxOf(r.A());
          for (std::size_t i = 0; i < twisted.positions.size(); ++i) {
              const rm::Vec3 a = r.A().positions[i], t = twisted.positions[i];
-             if (a.y == box.min.y) EXPECT_LT(rm::Length(a - t), 1e-5f);
-             if (a.y == box.max.y) EXPECT_NEAR(t.x, -a.x, 1e-4f);
+             if (a.y == box.min.y) {
+                 EXPECT_LT(rm::Length(a - t), 1e-5f);
+             }
+             if (a.y == box.max.y) {
+                 EXPECT_NEAR(t.x, -a.x, 1e-4f);
+             }
          }
      }},
     {"Spin",

@@ -273,8 +273,9 @@ TEST_P(MeshTransformInvariants, PropertiesAndProgressRefuseBadValues) {
         EXPECT_EQ(props->SetProperty(i, info.maximum + 1), E_INVALIDARG) << info.name;
         EXPECT_EQ(props->SetProperty(i, info.minimum - 1), E_INVALIDARG) << info.name;
         EXPECT_EQ(props->SetProperty(i, std::nan("")), E_INVALIDARG) << info.name;
-        if (info.type != DXPROP_FLOAT && info.maximum > info.minimum)
+        if (info.type != DXPROP_FLOAT && info.maximum > info.minimum) {
             EXPECT_EQ(props->SetProperty(i, info.minimum + 0.5), E_INVALIDARG) << info.name << " takes whole numbers";
+        }
         EXPECT_EQ(Generation(), g) << "a refused value changes nothing";
         double v = -1;
         ASSERT_EQ(props->GetProperty(i, &v), S_OK);

@@ -38,7 +38,8 @@ inline D3DCOLOR D3DRMCreateColorRGBA(D3DVALUE r, D3DVALUE g, D3DVALUE b, D3DVALU
 }
 inline D3DCOLOR D3DRMCreateColorRGB(D3DVALUE r, D3DVALUE g, D3DVALUE b) { return D3DRMCreateColorRGBA(r, g, b, 1); }
 
-// Render quality: shade mode, lighting and fill in one value.
+// Render quality: shade mode, lighting and fill in one value. Faces are
+// always filled: the point and wireframe fills draw as solid.
 using D3DRMRENDERQUALITY = DWORD;
 inline constexpr DWORD D3DRMSHADE_FLAT = 0;
 inline constexpr DWORD D3DRMSHADE_GOURAUD = 1;
