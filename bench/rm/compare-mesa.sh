@@ -24,7 +24,7 @@ if ! pkg-config --exists osmesa; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libosmesa6-dev
 fi
 cmake -S "$SRC" -B "$BUILD" -DPOMREL_BENCH=ON -DPOMREL_BENCH_MESA=ON > /dev/null
-cmake --build "$BUILD" -j2 --target rm_bench rm_mesa_bench > /dev/null
+cmake --build "$BUILD" -j2 --target rm_bench rm_mesa_bench default_meshes > /dev/null
 
 OUT="$BUILD/rm-compare"
 rm -rf "$OUT"
@@ -33,7 +33,7 @@ MESHES=""
 for m in "$BUILD/bin/media/geometry/defaulta.x" "$BUILD/bin/media/geometry/defaultb.x"; do
     [ -f "$m" ] && MESHES="$MESHES $m"
 done
-[ -n "$MESHES" ] || echo "(no default meshes in $BUILD/bin/media/geometry: build them first to include them)"
+[ -n "$MESHES" ] || echo "(the default meshes are missing from $BUILD/bin/media/geometry)"
 
 # shellcheck disable=SC2086
 taskset -c 0 "$BUILD/bin/rm_bench" --export "$OUT" --frames-seconds "$SECONDS_EACH" $MESHES > "$OUT/ours.txt"
