@@ -370,7 +370,12 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
         return MakePlane(p[0]->*f, p[1]->*f, p[2]->*f, ex1, ey1, ex2, ey2, inv);
     };
     s.z = plane(&RasterVertex::z);
-    const bool gouraud = state.gouraud;
+    // Equal colours at the corners interpolate to that colour everywhere:
+    // the flat path draws the same pixels for less.
+    auto sameColor = [](const RasterVertex& a, const RasterVertex& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    const bool gouraud = state.gouraud && !(sameColor(v0, v1) && sameColor(v0, v2));
     if (gouraud) {
         s.r = plane(&RasterVertex::r);
         s.g = plane(&RasterVertex::g);
