@@ -10,7 +10,9 @@
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -68,6 +70,13 @@ BOOL CTavrinApp::InitInstance() {
 
     m_strPlaylistPath = GetExeDirectory() + "/_playlist.plt";
     m_diction.Load(m_strPlaylistPath);
+
+    // A selection of several files from the desktop plays as a title.
+    std::vector<std::string> files;
+    std::copy_if(m_cmdInfo.m_files.begin(), m_cmdInfo.m_files.end(), std::back_inserter(files),
+                 [](const std::string& f) { return GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    if (files.size() > 1) OpenDocumentFiles(files);
+    m_remote.Connect();
     return TRUE;
 }
 
@@ -116,6 +125,7 @@ BOOL CTavrinApp::PreTranslateMessage(MSG* msg) {
 }
 
 int CTavrinApp::ExitInstance() {
+    m_remote.Disconnect();
     m_nPlayCount = 0;
     delete m_pFileDialog;
     m_pFileDialog = nullptr;
@@ -125,6 +135,13 @@ int CTavrinApp::ExitInstance() {
 }
 
 CDocument* CTavrinApp::OpenDocumentFile(const char* path) { return CWinApp::OpenDocumentFile(path); }
+
+BOOL CTavrinApp::OnIdle(LONG count) {
+    // Idle processing follows every message that may have changed the
+    // player: the moment to tell the desktop.
+    if (count == 0) m_remote.Refresh();
+    return CWinApp::OnIdle(count);
+}
 
 std::string CTavrinApp::NextPlayItem() {
     std::vector<std::string> names;
