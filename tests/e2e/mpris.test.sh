@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player on a private session bus as the desktop's media player: a real
 # client (playerctl) pauses, plays, seeks, reads the metadata and sets the
-# loop status, volume and rate; busctl plays a playlist title as a group and
-# walks it; a real F3 press announces the pause to every listener.
+# loop status, volume and rate; dbus-send plays a playlist title as a group
+# and walks it; a real F3 press announces the pause to every listener.
 source "$E2E_LIB"
 e2e_start_display
 e2e_start_session_bus
@@ -15,9 +15,12 @@ e2e_write_playlist "$(e2e_program_folder)/_playlist.plt" "Red and blue" \
 bus=org.mpris.MediaPlayer2.pomrel
 path=/org/mpris/MediaPlayer2
 pc() { playerctl --player=pomrel "$@" 2>/dev/null; }
-call() { busctl --user call "$bus" "$path" "$@"; }
-rate() { busctl --user get-property "$bus" "$path" org.mpris.MediaPlayer2.Player Rate | cut -d' ' -f2; }
-set_rate() { busctl --user set-property "$bus" "$path" org.mpris.MediaPlayer2.Player Rate d "$1"; }
+send() { dbus-send --session --print-reply --dest="$bus" "$path" "$@"; }
+get() { send org.freedesktop.DBus.Properties.Get "string:$1" "string:$2"; }
+rate() { get org.mpris.MediaPlayer2.Player Rate | awk '$2 == "double" { print $3 }'; }
+set_rate() {
+  send org.freedesktop.DBus.Properties.Set string:org.mpris.MediaPlayer2.Player string:Rate "variant:double:$1" >/dev/null
+}
 expect() {
   local want=$1 got
   shift
@@ -92,15 +95,16 @@ expect "$p1" pc position
 # A playlist title, activated from the bus, plays as a group: its first
 # entry, then the next, then (group loop) the first again.
 pc loop Playlist
-id=$(call org.mpris.MediaPlayer2.Playlists GetPlaylists uusb 0 10 UserDefined false |
+id=$(send org.mpris.MediaPlayer2.Playlists.GetPlaylists uint32:0 uint32:10 string:UserDefined boolean:false |
   grep -o '"/org/pomrel/PlayerXP/playlist/[^"]*"' | tr -d '"')
 [ -n "$id" ] || e2e_fail "the title is not among the playlists"
-call org.mpris.MediaPlayer2.Playlists ActivatePlaylist o "$id"
+send org.mpris.MediaPlayer2.Playlists.ActivatePlaylist "objpath:$id" >/dev/null
 e2e_wait_main_window red.mpg 10 >/dev/null
 e2e_until 5 "playing the title" status_is Playing
 expect first pc metadata xesam:title
-busctl --user get-property "$bus" "$path" org.mpris.MediaPlayer2.Playlists ActivePlaylist |
-  grep -q "true \"$id\" \"Red and blue\"" || e2e_fail "the active playlist is not the title"
+active=$(get org.mpris.MediaPlayer2.Playlists ActivePlaylist)
+grep -q "boolean true" <<<"$active" && grep -q "object path \"$id\"" <<<"$active" &&
+  grep -q 'string "Red and blue"' <<<"$active" || e2e_fail "the active playlist is not the title: $active"
 e2e_wait_main_window blue.mpg 10 >/dev/null
 e2e_wait_main_window red.mpg 10 >/dev/null
 
@@ -113,15 +117,22 @@ e2e_wait_main_window red.mpg 5 >/dev/null
 
 # An unknown title and an address of a kind the player does not open are
 # refused with an error, and nothing changes.
-if call org.mpris.MediaPlayer2.Playlists ActivatePlaylist o /org/pomrel/PlayerXP/playlist/t00 2>/dev/null; then
+if send org.mpris.MediaPlayer2.Playlists.ActivatePlaylist objpath:/org/pomrel/PlayerXP/playlist/t00 2>/dev/null; then
   e2e_fail "an unknown playlist was accepted"
 fi
-if call org.mpris.MediaPlayer2.Player OpenUri s "fd://0" 2>/dev/null; then
+if send org.mpris.MediaPlayer2.Player.OpenUri string:fd://0 2>/dev/null; then
   e2e_fail "an fd:// address was accepted"
 fi
+expect first pc metadata xesam:title
+
+# Raise brings a minimised player back to the front.
+xdotool windowminimize "$win"
+e2e_until 5 "the minimised window" sh -c "! xdotool search --onlyvisible --name ' - Pomrel Player XP\$' | grep -qx '$((win))'"
+send org.mpris.MediaPlayer2.Raise >/dev/null
+e2e_until 5 "the raised window" sh -c "xdotool search --onlyvisible --name ' - Pomrel Player XP\$' | grep -qx '$((win))'"
 
 # Quit from the bus closes the player as its close box does.
-call org.mpris.MediaPlayer2 Quit
+send org.mpris.MediaPlayer2.Quit >/dev/null
 status=$(e2e_wait_exit 10)
 [ "$status" = 0 ] || e2e_fail "exit status $status after Quit"
 echo "PASS"
