@@ -10,9 +10,8 @@
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
+#include <filesystem>
 
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -71,10 +70,13 @@ BOOL CTavrinApp::InitInstance() {
     m_strPlaylistPath = GetExeDirectory() + "/_playlist.plt";
     m_diction.Load(m_strPlaylistPath);
 
-    // A selection of several files from the desktop plays as a title.
+    // A selection of several files from the desktop plays as a title; the
+    // title is kept, so it names the files by their full paths.
     std::vector<std::string> files;
-    std::copy_if(m_cmdInfo.m_files.begin(), m_cmdInfo.m_files.end(), std::back_inserter(files),
-                 [](const std::string& f) { return GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    for (const std::string& f : m_cmdInfo.m_files) {
+        std::error_code ec;
+        if (GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES) files.push_back(std::filesystem::absolute(f, ec).string());
+    }
     if (files.size() > 1) OpenDocumentFiles(files);
     m_remote.Connect();
     return TRUE;
