@@ -125,6 +125,23 @@ if send org.mpris.MediaPlayer2.Player.OpenUri string:fd://0 2>/dev/null; then
 fi
 expect first pc metadata xesam:title
 
+# While a modal window runs its own loop (the open dialog, Ctrl+O), the bus
+# hears that the player is busy and nothing changes; after it, all is well.
+e2e_focus "$win"
+e2e_key ctrl+o
+e2e_until 10 "the open dialog" sh -c "[ \"\$(xdotool getactivewindow)\" != '$((win))' ]"
+if send org.mpris.MediaPlayer2.Player.Play 2>"$E2E_WORK/busy.err" >/dev/null; then
+  e2e_fail "a command was taken while the open dialog was up"
+fi
+grep -q "org.pomrel.PlayerXP.Error.Busy" "$E2E_WORK/busy.err" || e2e_fail "not refused as busy: $(cat "$E2E_WORK/busy.err")"
+dialog=$(xdotool getactivewindow)
+# Closed by the window manager (Alt+F4), as its close box would.
+e2e_key alt+F4
+e2e_until 10 "the dialog to close" sh -c "! xdotool search --onlyvisible --name '' | grep -qx '$dialog'"
+e2e_until_quiet 5 status_is Stopped || e2e_fail "not stopped by the open command: $(pc status)"
+pc play
+e2e_until 5 "playing after the dialog" status_is Playing
+
 # Raise brings a minimised player back to the front.
 xdotool windowminimize "$win"
 e2e_until 5 "the minimised window" sh -c "! xdotool search --onlyvisible --name ' - Pomrel Player XP\$' | grep -qx '$((win))'"
