@@ -31,7 +31,12 @@ for i in $(seq 1 12); do
   xdotool mousemove --sync $((sx + (px - sx) * i / 12)) $((sy + (py - sy) * i / 12))
   sleep 0.05
 done
-sleep 0.4
+# A few small moves over the player, so that it has answered the latest
+# position before the button goes up (the machine may be busy).
+for i in 1 2 3; do
+  xdotool mousemove --sync $((px + i)) $((py + i))
+  sleep 0.3
+done
 xdotool mouseup 1
 
 e2e_until 10 "the drag to end" grep -q '^drop:' "$E2E_WORK/drag.out"

@@ -14,6 +14,7 @@ e2e_wait_log "bus: no session bus"
 vbar=$(e2e_wait_window '^00 : 00 : 0[1-9]\.[0-9]$' 10)
 e2e_focus "$win"
 e2e_key F3
+sleep 0.5
 t1=$(xdotool getwindowname "$vbar")
 sleep 0.5
 t2=$(xdotool getwindowname "$vbar")
