@@ -108,12 +108,16 @@ grep -q "boolean true" <<<"$active" && grep -q "object path \"$id\"" <<<"$active
 e2e_wait_main_window blue.mpg 10 >/dev/null
 e2e_wait_main_window red.mpg 10 >/dev/null
 
-# Next and previous walk the title.
+# Next and previous walk the title (paused, so that the short entries do
+# not move on by themselves meanwhile; paused stays paused).
+pc pause
+e2e_until 5 "the pause" status_is Paused
 pc next
 e2e_wait_main_window blue.mpg 5 >/dev/null
 expect second pc metadata xesam:title
 pc previous
 e2e_wait_main_window red.mpg 5 >/dev/null
+[ "$(pc status)" != Playing ] || e2e_fail "previous started a paused player"
 
 # An unknown title and an address of a kind the player does not open are
 # refused with an error, and nothing changes.
