@@ -7,6 +7,9 @@ packages=(
   # build
   g++ make cmake pkgconf qt6-base-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # build: the icon's PNG sizes are drawn from its SVG; the installed entry
+  # is announced to the desktop
+  librsvg2-bin desktop-file-utils
   # run: every codec GStreamer offers, fonts for the welcome screen
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
@@ -14,6 +17,9 @@ packages=(
   xvfb xauth x11-utils imagemagick xclip openbox xdotool
   # tests and benchmarks of the .x reader: a reference reader of other tools' files
   assimp-utils libassimp-dev
+  # tests: a private session bus and real clients of the media player
+  # interface; the desktop's view of the installed entry
+  dbus dbus-bin playerctl xdg-utils libglib2.0-bin
 )
 
 missing=()

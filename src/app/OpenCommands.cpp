@@ -95,6 +95,17 @@ void CTavrinApp::OnFileOpen() {
     if (!chosen.empty()) OpenDocumentFile(chosen.c_str());
 }
 
+void CTavrinApp::OpenDocumentFiles(const std::vector<std::string>& paths) {
+    // One file opens as a shell request opens it (not started); several
+    // become the title "Default Files", as chosen in the open dialog.
+    if (paths.size() < 2 || !m_pDoc) {
+        CWinApp::OpenDocumentFiles(paths);
+        return;
+    }
+    StopForGood(this);
+    m_pDoc->PlayDefaultFiles(std::vector<std::string>(paths.begin(), paths.begin() + static_cast<long>(std::min(paths.size(), kMaxSelection))));
+}
+
 void CTavrinApp::OnOpenUrl() {
     CUrlDialog dialog;
     if (dialog.DoModal() != IDOK) return;

@@ -1,5 +1,6 @@
 // "Open File": the chosen files become the title "Default Files", played as
-// a group from its first entry.
+// a group from its first entry. Files dropped on the window or handed over
+// by the desktop, several at once, take the same road.
 #include "playback/TavrinDoc.h"
 
 #include "app/TavrinApp.h"
@@ -8,7 +9,9 @@
 #include "platform/sys/Files.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr const char* kDefaultFiles = "Default Files";
@@ -32,12 +35,26 @@ void CTavrinDoc::OnOpenFiles() {
         }
     }
 
+    PlayDefaultFiles(files);
+}
+
+void CTavrinDoc::PlayDefaultFiles(const std::vector<std::string>& files) {
+    CTavrinApp* app = TavrinApp();
+    m_pDiction = &app->m_diction;
     m_pDiction->RemoveTitle(kDefaultFiles);
     m_pDiction->AddTitle(kDefaultFiles, CPlayGroup());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const SplitPath parts = SplitPathName(files[i]);
+        const std::string name = parts.name + parts.extension;
+        // Names are keys within a title: a file whose name an earlier one
+        // (from another folder) took gets a number, so that every file plays.
+        std::string unique = name;
+        CPlayItem taken;
+        for (int n = 2; m_pDiction->GetItem(kDefaultFiles, unique, taken); ++n) {
+            unique = name + " (" + std::to_string(n) + ")";
+        }
         CPlayItem item(files[i], static_cast<LONG>(i));
-        m_pDiction->AddItem(kDefaultFiles, parts.name + parts.extension, item);
+        m_pDiction->AddItem(kDefaultFiles, unique, item);
     }
     app->m_strPlayTitle = kDefaultFiles;
     app->m_nPlayIndex = 0;

@@ -12,6 +12,7 @@ void CPlayerCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL isL
         m_strControlFile = param;
     } else {
         ParseParamNotFlag(param);
+        m_files.emplace_back(param);
     }
     ParseLast(isLast);
 }

@@ -5,6 +5,7 @@
 #include "platform/afx/WinApp.h"
 
 #include <string>
+#include <vector>
 
 class CPlayerCommandLineInfo : public CCommandLineInfo {
 public:
@@ -12,4 +13,7 @@ public:
 
     BOOL m_bControlFile = FALSE;
     std::string m_strControlFile;
+    // Every file named, in order (the first is also m_strFileName): the
+    // desktop hands over a selection of several files this way.
+    std::vector<std::string> m_files;
 };

@@ -11,6 +11,7 @@
 #include "res/Resource.h"
 
 #include <cstdio>
+#include <filesystem>
 
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -68,6 +69,16 @@ BOOL CTavrinApp::InitInstance() {
 
     m_strPlaylistPath = GetExeDirectory() + "/_playlist.plt";
     m_diction.Load(m_strPlaylistPath);
+
+    // A selection of several files from the desktop plays as a title; the
+    // title is kept, so it names the files by their full paths.
+    std::vector<std::string> files;
+    for (const std::string& f : m_cmdInfo.m_files) {
+        std::error_code ec;
+        if (GetFileAttributesA(f.c_str()) != INVALID_FILE_ATTRIBUTES) files.push_back(std::filesystem::absolute(f, ec).string());
+    }
+    if (files.size() > 1) OpenDocumentFiles(files);
+    m_remote.Connect();
     return TRUE;
 }
 
@@ -116,6 +127,7 @@ BOOL CTavrinApp::PreTranslateMessage(MSG* msg) {
 }
 
 int CTavrinApp::ExitInstance() {
+    m_remote.Disconnect();
     m_nPlayCount = 0;
     delete m_pFileDialog;
     m_pFileDialog = nullptr;
@@ -125,6 +137,13 @@ int CTavrinApp::ExitInstance() {
 }
 
 CDocument* CTavrinApp::OpenDocumentFile(const char* path) { return CWinApp::OpenDocumentFile(path); }
+
+BOOL CTavrinApp::OnIdle(LONG count) {
+    // Idle processing follows every message that may have changed the
+    // player: the moment to tell the desktop.
+    if (count == 0) m_remote.Refresh();
+    return CWinApp::OnIdle(count);
+}
 
 std::string CTavrinApp::NextPlayItem() {
     std::vector<std::string> names;

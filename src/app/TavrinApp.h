@@ -5,6 +5,7 @@
 
 #include "app/PlayerCommandLineInfo.h"
 #include "app/PlayerOptions.h"
+#include "app/RemoteControl.h"
 #include "platform/afx/WinApp.h"
 #include "playlist/Diction.h"
 
@@ -38,12 +39,16 @@ public:
     int m_nSelectionCount = 1;
     // The open dialogs' initial file name (a Video CD's first track).
     std::string m_szFileBuffer;
+    // Media keys and other remote control from the desktop.
+    CRemoteControl m_remote{*this};
 
     BOOL InitInstance() override;
     int Run() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     int ExitInstance() override;
     CDocument* OpenDocumentFile(const char* path) override;
+    void OpenDocumentFiles(const std::vector<std::string>& paths) override;
+    BOOL OnIdle(LONG count) override;
 
     // The play cursor.
     BOOL HasNextPlayItem() const { return m_nPlayIndex < m_nPlayCount; }

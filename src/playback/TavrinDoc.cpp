@@ -83,6 +83,7 @@ BOOL CTavrinDoc::OnOpenDocument(const char* path) {
         return FALSE;
     }
     m_nState = PlaybackState::Stopped;
+    ++m_nOpenCount;
     if (!TavrinApp()->m_bStarting) ApplyTitleAndSize(FileNamePart(path));
     if (CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio)) {
         TakeAudioFromSheet();

@@ -13,6 +13,7 @@
 #include "playback/Status.h"
 
 #include <string>
+#include <vector>
 
 class CDiction;
 class CTavrinSheet;
@@ -50,6 +51,13 @@ public:
     CStatus m_status;
     BOOL m_bProgressBar = TRUE;
     BOOL m_bWindowless = FALSE;
+    // Counts the media opened so far: observers (the desktop's remote
+    // control) tell one opening from the next by it, even of the same file.
+    unsigned long m_nOpenCount = 0;
+
+    // The range of the playback rate.
+    static constexpr double kMinRate = 0.0333333333;
+    static constexpr double kMaxRate = 200;
 
     // Graph and opening.
     BOOL OnNewDocument() override;
@@ -83,6 +91,9 @@ public:
     void OnToggleWindowless();
     void OnEscape();
     void OnOpenFiles();
+    // Makes the files, in this order, the title "Default Files" and plays it
+    // from the first.
+    void PlayDefaultFiles(const std::vector<std::string>& files);
     void OnPlayVcd();
     BOOL ApplyVolume();
     BOOL ApplyBalance();

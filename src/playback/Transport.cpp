@@ -10,8 +10,6 @@
 namespace {
 constexpr double kOneFrame = 0.03333333333333333;
 constexpr double kRateStep = 0.0666666666;
-constexpr double kMinRate = 0.0333333333;
-constexpr double kMaxRate = 200;
 constexpr long kSilent = -10000;
 }  // namespace
 

@@ -16,6 +16,9 @@ _e2e_pids=()
 # The program's current folder while it runs: put media the test opens here.
 E2E_RUN="$E2E_WORK/run"
 mkdir -p "$E2E_RUN"
+# No session bus unless the test starts its own (e2e_start_session_bus): the
+# program never meets the desktop's bus, nor starts one of its own.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
 
 e2e_cleanup() {
   local status=$?
@@ -95,10 +98,22 @@ e2e_start_app() {
     media="$(dirname "$E2E_PROGRAM")/media"
     [ -d "$media" ] && ln -s "$media" "$home/media"
   fi
-  (cd "$E2E_RUN" && exec env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" \
-     QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
-     "$home/pomrel" "$@" >>"$E2E_WORK/stdout.log" 2>&1) &
-  E2E_APP_PID=$!
+  # A small keeper waits for the program and writes down how it ended, so
+  # e2e_wait_exit can tell from any subshell (a command substitution cannot
+  # wait for a child of the test's own shell).
+  rm -f "$E2E_WORK/app.pid" "$E2E_WORK/app.status"
+  (
+    cd "$E2E_RUN" || exit 1
+    env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" \
+      QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+      "$home/pomrel" "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
+    echo $! >"$E2E_WORK/app.pid"
+    status=0
+    wait $! || status=$?
+    echo "$status" >"$E2E_WORK/app.status.part" && mv "$E2E_WORK/app.status.part" "$E2E_WORK/app.status"
+  ) &
+  e2e_until 5 "the program to start" test -s "$E2E_WORK/app.pid"
+  E2E_APP_PID=$(cat "$E2E_WORK/app.pid")
 }
 
 # Waits for a window whose title matches the regular expression and prints
@@ -186,9 +201,59 @@ e2e_app_alive() { [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
 # Waits for the program to end; prints its exit status. Fails on a timeout.
 e2e_wait_exit() {
   local timeout=${1:-15}
-  e2e_until "$timeout" "the program to end" sh -c "! kill -0 $E2E_APP_PID"
-  local status=0
-  wait "$E2E_APP_PID" || status=$?
+  e2e_until "$timeout" "the program to end" test -s "$E2E_WORK/app.status"
   E2E_APP_PID=""
-  echo "$status"
+  cat "$E2E_WORK/app.status"
 }
+
+# A private session bus for this test, made by dbus-run-session; its address
+# is exported, so the program and the clients the test runs (playerctl,
+# busctl, dbus-send) meet there. The bus ends with the test.
+e2e_start_session_bus() {
+  local info="$E2E_WORK/session-bus" child address
+  dbus-run-session -- sh -c 'echo "$$ $DBUS_SESSION_BUS_ADDRESS" > "$1.part" && mv "$1.part" "$1" && exec sleep 100000' \
+    sh "$info" 2>/dev/null &
+  e2e_until 10 "the session bus" test -s "$info"
+  read -r child address < "$info"
+  # Ending the child makes dbus-run-session stop its bus daemon.
+  _e2e_pids+=("$child")
+  export DBUS_SESSION_BUS_ADDRESS="$address"
+}
+
+# Records the bus messages that match a dbus-monitor rule into a file.
+e2e_bus_monitor() {
+  local file=$1 rule=$2
+  dbus-monitor --session "$rule" >"$file" 2>&1 &
+  _e2e_pids+=($!)
+  e2e_until 5 "the bus monitor" test -s "$file"
+}
+
+# Writes the player's playlist file with one title: e2e_write_playlist FILE
+# TITLE NAME=LOCATION... (entries at positions 0, 1, ... in the order given;
+# each text shorter than 255 bytes).
+e2e_write_playlist() {
+  local file=$1 title=$2 i=0 entry
+  shift 2
+  _pl_int() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+  _pl_str() {
+    local n
+    n=$(printf %s "$1" | wc -c)
+    [ "$n" -lt 255 ] || e2e_fail "e2e_write_playlist: \"$1\" is too long"
+    printf "\\x$(printf %02x "$n")%s" "$1"
+  }
+  {
+    _pl_int 1
+    _pl_str "$title"
+    _pl_int $#
+    for entry in "$@"; do
+      _pl_str "${entry%%=*}"
+      _pl_str "${entry#*=}"
+      _pl_int $i
+      i=$((i + 1))
+    done
+  } >"$file"
+}
+
+# The folder the program runs from (its playlist file lives there); made on
+# demand so a test can put files there before e2e_start_app.
+e2e_program_folder() { mkdir -p "$E2E_WORK/prog" && echo "$E2E_WORK/prog"; }

@@ -1,5 +1,7 @@
 #include "platform/afx/FrameWnd.h"
 
+#include "platform/sys/Log.h"
+
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
@@ -124,8 +126,8 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDropFiles(const std::string* files, std::size_t count) {
-    CWinApp* app = AfxGetApp();
-    for (std::size_t i = 0; i < count && app; ++i) app->OpenDocumentFile(files[i].c_str());
+    LOG_DEBUG("frame", "%zu item(s) dropped", count);
+    if (CWinApp* app = AfxGetApp(); app && count > 0) app->OpenDocumentFiles({files, files + count});
 }
 
 void CFrameWnd::OnSize(UINT type, int cx, int cy) {

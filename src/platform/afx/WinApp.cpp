@@ -125,6 +125,10 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
     return t->OpenDocumentFile(path, TRUE);
 }
 
+void CWinApp::OpenDocumentFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) OpenDocumentFile(path.c_str());
+}
+
 void CWinApp::AddToRecentFileList(const char* path) {
     if (!path || !*path || m_nMaxMRU == 0) return;
     std::string full = path;

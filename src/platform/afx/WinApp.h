@@ -54,6 +54,9 @@ public:
     virtual BOOL PumpMessage();
     virtual BOOL IsIdleMessage(MSG* msg);
     virtual CDocument* OpenDocumentFile(const char* path);
+    // Several files handed over at once (dropped on the window): by default
+    // each is opened in turn, as a shell request would open it.
+    virtual void OpenDocumentFiles(const std::vector<std::string>& paths);
 
     void LoadStdProfileSettings(UINT maxMRU = 4);
     void ParseCommandLine(CCommandLineInfo& info);

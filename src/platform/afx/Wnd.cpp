@@ -305,6 +305,16 @@ BOOL CWnd::IsZoomed() const {
     return w && w->isWindow() && w->isMaximized();
 }
 
+BOOL CWnd::SetForegroundWindow() {
+    QWidget* w = W(this);
+    if (!w || !w->isWindow()) return FALSE;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return TRUE;
+}
+
 void CWnd::Invalidate(BOOL) {
     if (QWidget* w = W(this)) w->update();
 }

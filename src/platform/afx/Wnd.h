@@ -140,6 +140,9 @@ public:
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
     BOOL IsZoomed() const;
+    // Brings a top-level window to the front with the focus (restored when
+    // minimised); the window manager may still refuse the focus.
+    BOOL SetForegroundWindow();
     void Invalidate(BOOL erase = TRUE);
     void UpdateWindow();
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
