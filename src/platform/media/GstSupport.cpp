@@ -8,9 +8,26 @@
 
 namespace platform::media {
 
+namespace {
+// The automatic audio output would try a JACK server after the desktop's
+// sound server and ALSA; a JACK client may start a server of its own, and a
+// server that died leaves a registry behind on which every later connection
+// hangs. A player should never wait on that: JACK is only used when the
+// system's sound server routes to it.
+void KeepJackOutOfAutomaticChoice() {
+    GstPluginFeature* jack = gst_registry_lookup_feature(gst_registry_get(), "jackaudiosink");
+    if (!jack) return;
+    gst_plugin_feature_set_rank(jack, GST_RANK_NONE);
+    gst_object_unref(jack);
+}
+}  // namespace
+
 void EnsureGstInitialised() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        KeepJackOutOfAutomaticChoice();
+    });
 }
 
 namespace {
