@@ -69,6 +69,11 @@ CToolTipCtrl::~CToolTipCtrl() {
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD) {
     if (!parent || !parent->GetSafeHwnd() || m_tools->created) return FALSE;
     m_tools->created = true;
+    // The control's own window is a pop-up that is never a child of the
+    // page (a walk over the page's children does not meet it); Qt shows the
+    // tips themselves.
+    auto* window = new QWidget(nullptr, Qt::ToolTip);
+    AttachImpl(new platform::WndImpl(this, window));
     return TRUE;
 }
 

@@ -63,7 +63,11 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return WrapperFor(control);
 }
 
-int CWnd::GetDlgCtrlID() const { return static_cast<int>(platform::ControlId(WidgetOf(this))); }
+int CWnd::GetDlgCtrlID() const {
+    const UINT id = platform::ControlId(WidgetOf(this));
+    // Templates give unaddressed controls 0xFFFF, the 16-bit form of -1.
+    return id == 0xFFFF ? -1 : static_cast<int>(id);
+}
 
 CWnd* CWnd::GetWindow(UINT command) const {
     QWidget* w = WidgetOf(this);
