@@ -17,7 +17,7 @@ namespace platform {
 
 QFont TemplateFont(const DialogTemplate& t) {
     const std::string face = t.face.empty() || t.face == "MS Sans Serif" || t.face == "MS Shell Dlg"
-                                 ? std::string("Nimbus Sans")
+                                 ? std::string("DejaVu Sans Condensed")
                                  : t.face;
     QFont font(QString::fromStdString(face));
     font.setStyleHint(QFont::SansSerif);

@@ -21,6 +21,10 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, int x, int y) {
     auto* page = new platform::WndWidget(platform::WidgetFromHandle(sheet->GetSafeHwnd()));
     page->setFont(platform::TemplateFont(*t));
     page->setAutoFillBackground(true);
+    // Check marks as small as the original's, so a label fits the width its
+    // template gives it.
+    page->setStyleSheet("QCheckBox, QRadioButton { spacing: 3px; }"
+                        "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px; }");
     const RECT size = platform::DialogUnitsToPixels(*t, 0, 0, t->cx, t->cy);
     page->setGeometry(x, y, size.right, size.bottom);
     // Controls in template order: the first is the first child, as the
