@@ -61,7 +61,7 @@ BOOL CDC::LineTo(int x, int y) {
     m_painter->save();
     QPen pen(ToQColor(m_pPen ? m_pPen->m_color : RGB(0, 0, 0)));
     pen.setWidth(m_pPen ? m_pPen->m_nWidth : 0);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setCapStyle(Qt::SquareCap);  // with the end stepped back: every point up to it
     if (m_pPen && m_pPen->m_nStyle == PS_DOT) pen.setStyle(Qt::DotLine);
     m_painter->setPen(pen);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
