@@ -2,6 +2,7 @@
 
 #include "app/TavrinApp.h"
 #include "frame/ControlTips.h"
+#include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 
@@ -77,7 +78,10 @@ BOOL CTavrinPageMedia::OnInitDialog() {
     if (!doc) return FALSE;
     // A snapshot: the document refreshed its record just before the sheet opened.
     m_info = FormatInfo(doc->m_status);
-    for (const std::string& line : m_info) m_infoCombo.AddString(line);
+    for (const std::string& line : m_info) {
+        m_infoCombo.AddString(line);
+        LOG_DEBUG("sheet", "media information: \"%s\"", line.c_str());
+    }
     m_infoCombo.SetWindowText("info");
     m_infoCombo.SetDroppedWidth(128);
 
@@ -89,6 +93,7 @@ void CTavrinPageMedia::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     m_nVolume = m_volumeSlider.GetPos();
     m_nBalance = m_balanceSlider.GetPos();
     // Heard at once; the document takes the page's values while the sheet is open.
+    LOG_DEBUG("sheet", "sliders: volume %d balance %d", m_nVolume, m_nBalance);
     if (CTavrinDoc* doc = TavrinApp()->m_pDoc) {
         doc->ApplyVolume();
         doc->ApplyBalance();

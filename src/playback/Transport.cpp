@@ -7,6 +7,7 @@
 #include "effects/TavrinView.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Log.h"
 #include "res/Resource.h"
 
 namespace {
@@ -274,7 +275,13 @@ void CTavrinDoc::OnControl() {
     RefreshMediaInfo();
 
     // While the sheet is open the run loop waits: graph events wait too.
-    if (m_pSheet->DoModal() == IDOK) TakeFromSheet(*m_pSheet);
+    const bool ok = m_pSheet->DoModal() == IDOK;
+    if (ok) TakeFromSheet(*m_pSheet);
+    LOG_DEBUG("doc", "control sheet %s: loop %d rate %g size %d top %d mute %d volume %ld balance %ld windowless %d "
+              "page %d state %d",
+              ok ? "closed" : "cancelled", static_cast<int>(m_nLoop), m_dRate, m_bNativeSize, m_bTopmost, m_bMute,
+              static_cast<long>(m_nVolume), static_cast<long>(m_nBalance), m_bWindowless, m_nActivePage,
+              static_cast<int>(m_nState));
 
     // Cancel keeps the settings, except what the sliders already applied.
     m_pPlaylistPage = nullptr;

@@ -207,8 +207,9 @@ std::intptr_t CPropertySheet::DoModal() {
     m_nModalResult = -1;
     m_nActive = -1;
     OnInitDialog();
-    LOG_DEBUG("afx", "property sheet \"%s\" open at %d,%d %dx%d", m_psh.pszCaption.c_str(),
-              dialog->x(), dialog->y(), dialog->width(), dialog->height());
+    LOG_DEBUG("afx", "property sheet \"%s\" open at %d,%d %dx%d, pages at %d,%d", m_psh.pszCaption.c_str(),
+              dialog->x(), dialog->y(), dialog->width(), dialog->height(), m_window->pageOrigin.x(),
+              m_window->pageOrigin.y());
     if (const platform::ModalDialogHandler& handler = platform::CurrentModalDialogHandler(); handler) {
         SheetView view(this);
         const int pressed = handler(view) == IDOK ? IDOK : IDCANCEL;
