@@ -22,6 +22,8 @@ packages=(
   # tests: a private session bus and real clients of the media player
   # interface; the desktop's view of the installed entry
   dbus dbus-bin playerctl xdg-utils libglib2.0-bin
+  # benchmarks: the reference encoders
+  ffmpeg time
 )
 
 missing=()

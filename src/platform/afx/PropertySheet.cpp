@@ -43,6 +43,10 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool handled = QDialog::event(e);
+        if (e->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            LOG_DEBUG("afx", "property sheet painted");
+        }
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
             platform::WndImpl* impl = m_sheet->Impl();
             const QSize extra = frameGeometry().size() - geometry().size();
@@ -58,6 +62,7 @@ protected:
 private:
     CPropertySheet* m_sheet;
     bool m_ending = false;
+    bool m_painted = false;
 };
 
 // What a test's handler sees of the sheet: the active page.
