@@ -29,6 +29,7 @@ open_once() {  # prints ms from the key press to the painted sheet, then cancels
   local closings
   closings=$(sheet_closings)
   SHEET=$(e2e_wait_window '^Pomrel Player XP$' 10)
+  sleep 0.3  # placed and framed
   WX=$(xwininfo -id "$SHEET" | sed -n 's/^ *Absolute upper-left X: *//p')
   WY=$(xwininfo -id "$SHEET" | sed -n 's/^ *Absolute upper-left Y: *//p')
   sheet_click_cancel >/dev/null
@@ -43,7 +44,8 @@ for size in 1280x720 1920x1080; do
   times=()
   for i in $(seq 10); do
     e2e_focus "$win"
-    times+=("$(open_once)")
+    open_once >"$E2E_WORK/took"
+    times+=("$(head -n 1 "$E2E_WORK/took")")
     xdotool key F2   # play again: the sheet leaves the medium paused
     sleep 0.3
   done
