@@ -3,7 +3,7 @@
 #  - Ctrl+T to the painted sheet while a 720p and a 1080p H.264 clip play
 #    (median of 10 openings each; the sheet writes the paused frame as PNG);
 #  - the player's resident memory over 200 openings and closings.
-# Usage: sheet-open.sh BUILD_DIR
+# Usage: sheet-open.sh BUILD_DIR [open|rss]   (both parts without the second)
 set -euo pipefail
 build=$(cd "${1:?usage: sheet-open.sh BUILD_DIR}" && pwd)
 export E2E_PROGRAM=$build/bin/pomrel E2E_MEDIA=$build/test-media E2E_SAMPLE=$build/bin/Olmo.mpg
@@ -36,9 +36,12 @@ open_once() {  # prints ms from the key press to the painted sheet, then cancels
   sheet_wait_closed "$closings" >/dev/null
 }
 
+part=${2:-both}
 for size in 1280x720 1920x1080; do
+  [ "$part" = rss ] && [ "$size" = 1920x1080 ] && break
   clip "${size%x*}" "${size#*x}" "clip-$size.mp4"
   e2e_start_app "clip-$size.mp4"
+  [ "$part" = rss ] && break
   win=$(e2e_wait_main_window "clip-$size.mp4" 30)
   sleep 2
   times=()
@@ -55,17 +58,16 @@ for size in 1280x720 1920x1080; do
   e2e_wait_exit 20 >/dev/null
 done
 
+[ "$part" = open ] && exit 0
 rss() { awk '/VmRSS/ {print $2}' "/proc/$E2E_APP_PID/status"; }
 e2e_start_app "clip-1280x720.mp4"
 win=$(e2e_wait_main_window "clip-1280x720.mp4" 30)
 sleep 2
-line="RSS (kB) after n openings:"
 for i in $(seq 0 200); do
-  if [ $((i % 25)) = 0 ]; then line="$line $i:$(rss)"; fi
+  if [ $((i % 25)) = 0 ]; then echo "RSS after $i openings: $(rss) kB"; fi
   [ "$i" = 200 ] && break
   e2e_focus "$win"
   open_once >/dev/null
 done
-echo "$line"
 xdotool key ctrl+e
 e2e_wait_exit 20 >/dev/null

@@ -25,9 +25,11 @@ sheet_point() { echo "$((PX + ($1 * 6 + 2) / 4)) $((PY + ($2 * 13 + 4) / 8))"; }
 # Clicks the page at dialog units x y.
 sheet_click() { e2e_click $(sheet_point "$1" "$2"); }
 
-# The sheet's buttons, by their place in the sheet (client pixels).
-sheet_click_close() { e2e_click $((WX + 120 + 20)) $((WY + 253 + 9)); }
-sheet_click_cancel() { e2e_click $((WX + 72 + 20)) $((WY + 253 + 9)); }
+# The sheet's buttons, by their place in the sheet (client pixels). The
+# pointer leaves first: a synchronous move to where it already is waits for
+# a motion that never comes.
+sheet_click_close() { xdotool mousemove 0 0; e2e_click $((WX + 120 + 20)) $((WY + 253 + 9)); }
+sheet_click_cancel() { xdotool mousemove 0 0; e2e_click $((WX + 72 + 20)) $((WY + 253 + 9)); }
 # The tabs: "playlist" first, "media" second.
 sheet_click_tab() { e2e_click $((WX + 4 + 20 + $1 * 55)) $((WY + 14)); }
 
