@@ -69,5 +69,6 @@ for i in $(seq 0 200); do
   e2e_focus "$win"
   open_once >/dev/null
 done
+e2e_focus "$win"
 xdotool key ctrl+e
 e2e_wait_exit 20 >/dev/null
