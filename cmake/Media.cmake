@@ -26,3 +26,12 @@ add_custom_target(default_meshes ALL DEPENDS ${POMREL_DEFAULT_MESHES})
 
 # Help (F1) without an address set opens the README beside the program.
 configure_file(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/README.md COPYONLY)
+
+# The workbench's default input images are generated, never committed.
+set(POMREL_EFFECT_IMAGES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media/image/defaulta.png
+  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media/image/defaultb.png)
+add_custom_command(OUTPUT ${POMREL_EFFECT_IMAGES}
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-effect-images.sh ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/media/image
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-effect-images.sh
+  COMMENT "Generating the default effect images")
+add_custom_target(effect_images ALL DEPENDS ${POMREL_EFFECT_IMAGES})

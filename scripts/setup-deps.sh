@@ -13,6 +13,8 @@ packages=(
   # run: every codec GStreamer offers, fonts for the welcome screen
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
+  # the sans face that stands in for the dialogs' template font
+  fonts-dejavu-extra
   # tests: a virtual display and screenshots; a window manager and real input
   xvfb xauth x11-utils imagemagick xclip openbox xdotool
   # tests and benchmarks of the .x reader: a reference reader of other tools' files
@@ -20,6 +22,8 @@ packages=(
   # tests: a private session bus and real clients of the media player
   # interface; the desktop's view of the installed entry
   dbus dbus-bin playerctl xdg-utils libglib2.0-bin
+  # benchmarks: the reference encoders
+  ffmpeg time
 )
 
 missing=()

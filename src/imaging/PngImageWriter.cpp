@@ -8,6 +8,7 @@
 #include "platform/afx/MessageBox.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <cerrno>
@@ -44,6 +45,10 @@ void PngMessage(const char* format, ...) {
 }
 
 namespace {
+
+constexpr int kPngCompressionLevel = 1;
+constexpr int kPngCompressionStrategy = Z_RLE;
+constexpr int kPngRowFilters = PNG_FILTER_SUB;
 
 // A file that becomes visible under its final name only when committed.
 // Until then it lives as "<path>.<random>.part" in the same folder (so the
@@ -121,6 +126,12 @@ bool EncodePng(const PngStructs& structs, std::FILE* file, const PngImageRequest
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_init_io(png, file);
+    // The control sheet writes a video frame at every opening. Fast
+    // compression of the left-neighbour differences keeps a 720p frame near
+    // the size libpng's slow defaults reach, in a small part of their time.
+    png_set_compression_level(png, kPngCompressionLevel);
+    png_set_compression_strategy(png, kPngCompressionStrategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kPngRowFilters);
     png_set_IHDR(png, info, static_cast<png_uint_32>(r.nWidth), static_cast<png_uint_32>(r.nHeight),
                  r.nBitDepth, r.nColorType, r.bInterlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

@@ -3,6 +3,7 @@
 #include "playback/TavrinDoc.h"
 
 #include "app/TavrinApp.h"
+#include "controlpanel/TavrinPageMedia.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/View.h"
@@ -86,7 +87,7 @@ BOOL CTavrinDoc::OnOpenDocument(const char* path) {
     ++m_nOpenCount;
     if (!TavrinApp()->m_bStarting) ApplyTitleAndSize(FileNamePart(path));
     if (CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio)) {
-        TakeAudioFromSheet();
+        TakeBalanceFromSheet();
         audio->put_Balance(m_nBalance);
     }
     ApplyVolume();
@@ -281,8 +282,10 @@ BOOL CTavrinDoc::SetCurrentPosition(double value) {
     return TRUE;
 }
 
-void CTavrinDoc::TakeAudioFromSheet() {
-    // While the control sheet is open its media page owns the volume and
-    // balance; the sheet is not part of this build yet, so the document's
-    // own values stand.
+void CTavrinDoc::TakeVolumeFromSheet() {
+    if (m_pMediaPage) m_nVolume = m_pMediaPage->m_nVolume;
+}
+
+void CTavrinDoc::TakeBalanceFromSheet() {
+    if (m_pMediaPage) m_nBalance = m_pMediaPage->m_nBalance;
 }

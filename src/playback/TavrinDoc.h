@@ -18,6 +18,8 @@
 class CDiction;
 class CTavrinSheet;
 class CPropertyPage;
+class CTavrinPagePlaylist;
+class CTavrinPageMedia;
 class CMainFrame;
 
 class CTavrinDoc : public CDocument {
@@ -31,8 +33,8 @@ public:
     BOOL m_bNativeSize = FALSE;
     BOOL m_bTopmost = FALSE;
     CTavrinSheet* m_pSheet = nullptr;
-    CPropertyPage* m_pPlaylistPage = nullptr;
-    CPropertyPage* m_pMediaPage = nullptr;
+    CTavrinPagePlaylist* m_pPlaylistPage = nullptr;
+    CTavrinPageMedia* m_pMediaPage = nullptr;
     CPropertyPage* m_pTransformPage = nullptr;
     int m_nActivePage = 1;
     CDiction* m_pDiction = nullptr;
@@ -123,6 +125,10 @@ private:
     CComPtr<I> Query(REFIID iid) const;
     void ReleaseGraph();
     CMainFrame* MainFrame() const;
-    // Volume and balance as the media page shows them while the sheet is open.
-    void TakeAudioFromSheet();
+    // While the control sheet is open its media page owns volume and balance.
+    void TakeVolumeFromSheet();
+    void TakeBalanceFromSheet();
+    // The media page's values in, before the sheet shows; out after OK.
+    void FillMediaPage(CTavrinPageMedia& page) const;
+    void TakeFromSheet(CTavrinSheet& sheet);
 };

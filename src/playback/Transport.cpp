@@ -3,8 +3,11 @@
 #include "playback/TavrinDoc.h"
 
 #include "app/TavrinApp.h"
+#include "controlpanel/TavrinSheet.h"
+#include "effects/TavrinView.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Log.h"
 #include "res/Resource.h"
 
 namespace {
@@ -35,6 +38,8 @@ BEGIN_MESSAGE_MAP(CTavrinDoc, CDocument)
     ON_COMMAND(ID_FILE_CLOSE_FULLSCREEN, OnEscape)
     ON_COMMAND(ID_OPEN_FILES, OnOpenFiles)
     ON_COMMAND(ID_PLAY_VCD, OnPlayVcd)
+    ON_COMMAND(ID_CONTROL, OnControl)
+    ON_COMMAND(ID_INFORMATION, OnControl)
 END_MESSAGE_MAP()
 
 void CTavrinDoc::OnUpdatePlay(CCmdUI* ui) {
@@ -194,7 +199,7 @@ BOOL CTavrinDoc::ApplyVolume() {
     if (m_bMute) {
         audio->put_Volume(kSilent);
     } else {
-        TakeAudioFromSheet();
+        TakeVolumeFromSheet();
         audio->put_Volume(static_cast<LONG>(m_nVolume));
     }
     return TRUE;
@@ -203,7 +208,7 @@ BOOL CTavrinDoc::ApplyVolume() {
 BOOL CTavrinDoc::ApplyBalance() {
     CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio);
     if (!audio) return FALSE;
-    TakeAudioFromSheet();
+    TakeBalanceFromSheet();
     audio->put_Balance(static_cast<LONG>(m_nBalance));
     return TRUE;
 }
@@ -223,4 +228,66 @@ void CTavrinDoc::OnToggleWindowless() {
 void CTavrinDoc::OnEscape() {
     if (!m_pGraph) return;
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+}
+
+void CTavrinDoc::FillMediaPage(CTavrinPageMedia& page) const {
+    page.m_nLoop = static_cast<int>(m_nLoop);
+    page.m_dRate = m_dRate;
+    page.m_bNativeSize = m_bNativeSize;
+    page.m_bTopmost = m_bTopmost;
+    page.m_bMute = m_bMute;
+    page.m_nVolume = static_cast<int>(m_nVolume);
+    page.m_nBalance = static_cast<int>(m_nBalance);
+    page.m_bWindowless = m_bWindowless;
+}
+
+void CTavrinDoc::TakeFromSheet(CTavrinSheet& sheet) {
+    const CTavrinPageMedia& media = sheet.m_pageMedia;
+    // A loop choice outside the three (none selected) counts as no loop.
+    m_nLoop = media.m_nLoop >= 0 && media.m_nLoop <= 2 ? static_cast<LoopMode>(media.m_nLoop) : LoopMode::None;
+    m_dRate = media.m_dRate;
+    m_bNativeSize = media.m_bNativeSize;
+    m_bTopmost = media.m_bTopmost;
+    ApplyRate();
+    ApplyVideoSize();
+    m_bMute = media.m_bMute;
+    m_nVolume = media.m_nVolume;
+    m_nBalance = media.m_nBalance;
+    // The balance was applied while its slider moved.
+    if (CComPtr<IBasicAudio> audio = Query<IBasicAudio>(IID_IBasicAudio)) {
+        audio->put_Volume(m_bMute ? kSilent : static_cast<LONG>(m_nVolume));
+    }
+    m_nActivePage = sheet.m_nLastActivePage;
+    m_bWindowless = media.m_bWindowless;
+    ApplyWindowStyle();
+    m_nSelectedTitle = sheet.m_pagePlaylist.m_nSelected;
+}
+
+void CTavrinDoc::OnControl() {
+    if (!m_pGraph) return;
+    m_pSheet = new CTavrinSheet(m_nActivePage);
+    m_pPlaylistPage = &m_pSheet->m_pagePlaylist;
+    m_pMediaPage = &m_pSheet->m_pageMedia;
+    // The medium stays paused after the sheet.
+    PauseIfRunningOrStopped();
+    FillMediaPage(*m_pMediaPage);
+    m_pPlaylistPage->m_nSelected = m_nSelectedTitle;
+    RefreshMediaInfo();
+
+    // While the sheet is open the run loop waits: graph events wait too.
+    const bool ok = m_pSheet->DoModal() == IDOK;
+    if (ok) TakeFromSheet(*m_pSheet);
+    LOG_DEBUG("doc", "control sheet %s: loop %d rate %g size %d top %d mute %d volume %ld balance %ld windowless %d "
+              "page %d state %d",
+              ok ? "closed" : "cancelled", static_cast<int>(m_nLoop), m_dRate, m_bNativeSize, m_bTopmost, m_bMute,
+              static_cast<long>(m_nVolume), static_cast<long>(m_nBalance), m_bWindowless, m_nActivePage,
+              static_cast<int>(m_nState));
+
+    // Cancel keeps the settings, except what the sliders already applied.
+    m_pPlaylistPage = nullptr;
+    m_pMediaPage = nullptr;
+    m_pTransformPage = nullptr;
+    delete m_pSheet;
+    m_pSheet = nullptr;
+    if (CTavrinApp* app = TavrinApp(); app && app->m_pView) app->m_pView->Invalidate(TRUE);
 }

@@ -7,6 +7,39 @@
 inline constexpr UINT IDR_MAINFRAME = 128;      // frame, accelerators, main tool bar, document string
 inline constexpr UINT IDB_TRANSPORT = 130;      // transport bar button images
 inline constexpr UINT IDD_URL = 100;            // "Open Internet Video " dialog
+inline constexpr UINT IDD_PAGE_MEDIA = 102;     // the control sheet's "media" page
+inline constexpr UINT IDD_PAGE_PLAYLIST = 103;  // the control sheet's "playlist" page
+inline constexpr UINT IDR_MENU_ADD = 162;       // "add" pop-up of the playlist page
+inline constexpr UINT IDR_MENU_OPEN = 164;      // "open" pop-up of the transform page
+
+// Controls of the control sheet's pages; a control's tool tip is the string
+// with its id.
+inline constexpr UINT IDC_VOLUME = 1009;
+inline constexpr UINT IDC_BALANCE = 1012;
+inline constexpr UINT IDC_MUTE = 1013;
+inline constexpr UINT IDC_DURATION = 1027;
+inline constexpr UINT IDC_RATE = 1048;
+inline constexpr UINT IDC_NATIVE_SIZE = 1062;
+inline constexpr UINT IDC_INFO = 1068;
+inline constexpr UINT IDC_NEW_TITLE = 1076;
+inline constexpr UINT IDC_DELETE_TITLE = 1077;
+inline constexpr UINT IDC_LOOP = 1078;
+inline constexpr UINT IDC_WINDOWLESS = 1080;
+inline constexpr UINT IDC_TITLES = 1081;
+inline constexpr UINT IDC_NAMES = 1082;
+inline constexpr UINT IDC_ADD = 1085;
+inline constexpr UINT IDC_PROGRESS = 1087;
+inline constexpr UINT IDC_BACKWARD = 1088;
+inline constexpr UINT IDC_FORWARD = 1089;
+inline constexpr UINT IDC_INPUTS_0 = 1090;
+inline constexpr UINT IDC_INPUTS_1 = 1091;
+inline constexpr UINT IDC_INPUTS_2 = 1092;
+inline constexpr UINT IDC_SAVE = 1094;
+inline constexpr UINT IDC_SETTINGS = 1095;
+inline constexpr UINT IDC_OPEN_INPUT = 1096;
+inline constexpr UINT IDC_TRANSFORMS = 1097;
+inline constexpr UINT IDC_BOUNCE = 1106;
+inline constexpr UINT IDC_TOPMOST = 1107;
 inline constexpr UINT IDS_TIP_COMMAND = 108;
 inline constexpr UINT IDS_TIP_OF_THE_DAY = 109;
 inline constexpr UINT IDS_HELP_MENU = 113;

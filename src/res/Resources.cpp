@@ -2,6 +2,7 @@
 
 void RegisterPlayerStrings();
 void RegisterPlayerAccelerators();
+void RegisterPageResources();
 
 void RegisterPlayerResources() {
     static bool done = false;
@@ -9,4 +10,5 @@ void RegisterPlayerResources() {
     done = true;
     RegisterPlayerStrings();
     RegisterPlayerAccelerators();
+    RegisterPageResources();
 }

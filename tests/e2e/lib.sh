@@ -96,7 +96,8 @@ e2e_start_app() {
     ln "$E2E_PROGRAM" "$home/pomrel" 2>/dev/null || cp "$E2E_PROGRAM" "$home/pomrel"
     local media
     media="$(dirname "$E2E_PROGRAM")/media"
-    [ -d "$media" ] && ln -s "$media" "$home/media"
+    # A copy: the program writes into its media folder (default image A).
+    [ -d "$media" ] && cp -rL "$media" "$home/media"
   fi
   # A small keeper waits for the program and writes down how it ended, so
   # e2e_wait_exit can tell from any subshell (a command substitution cannot

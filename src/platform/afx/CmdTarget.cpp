@@ -19,7 +19,7 @@ BOOL CCmdTarget::DispatchFromMap(UINT id, int code, CCmdUI* ui) {
                 if (e.onCommand || e.onRange) return TRUE;
                 continue;
             }
-            if (code != CN_COMMAND) continue;
+            if (code < CN_COMMAND || e.notifyCode != static_cast<UINT>(code)) continue;
             if (e.onCommand) {
                 (this->*e.onCommand)();
                 return TRUE;

@@ -24,6 +24,8 @@ struct AfxCommandEntry {
     AfxCmdHandler onCommand;          // one of the three, or none
     AfxCmdRangeHandler onRange;
     AfxUpdateHandler onUpdate;
+    // For a control's notification: its code (0 is also a plain command).
+    UINT notifyCode = 0;
 };
 
 struct AfxCommandMap {
@@ -32,6 +34,7 @@ struct AfxCommandMap {
     std::size_t count;
 };
 
+// A positive code is a control's notification code (WM_COMMAND's high word).
 inline constexpr int CN_COMMAND = 0;
 inline constexpr int CN_UPDATE_COMMAND_UI = -1;
 // Asks whether a command handler exists, without running it.
@@ -124,5 +127,10 @@ public:                                                                 \
     {(id), (id), static_cast<AfxCmdHandler>(&ThisClass::fn), nullptr, nullptr},
 #define ON_COMMAND_RANGE(first, last, fn) \
     {(first), (last), nullptr, static_cast<AfxCmdRangeHandler>(&ThisClass::fn), nullptr},
+// A control's notification with its code (a button click is code 0, and
+// ON_COMMAND takes it).
+#define ON_CONTROL(code, id, fn) \
+    {(id), (id), static_cast<AfxCmdHandler>(&ThisClass::fn), nullptr, nullptr, (code)},
+#define ON_BN_CLICKED(id, fn) ON_COMMAND(id, fn)
 #define ON_UPDATE_COMMAND_UI(id, fn) \
     {(id), (id), nullptr, nullptr, static_cast<AfxUpdateHandler>(&ThisClass::fn)},

@@ -112,7 +112,8 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     }
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     m_painter->save();
-    m_painter->setFont(ToQFont(m_pFont));
+    // Without a font of its own the context draws in the window's font.
+    if (m_pFont && m_pFont->m_bCreated) m_painter->setFont(ToQFont(m_pFont));
     const QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (m_bkMode == OPAQUE) {
         const QRect used = m_painter->boundingRect(r, flags, s);

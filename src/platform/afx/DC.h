@@ -87,6 +87,45 @@ public:
 class CBitmap;
 class CPalette;
 
+// A device context handle, as a draw-item record carries it.
+struct HDC__;
+using HDC = HDC__*;
+
+// Pen styles.
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DOT = 2;
+
+class CPen : public CGdiObject {
+public:
+    CPen() = default;
+    CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
+    BOOL CreatePen(int style, int width, COLORREF color);
+    BOOL DeleteObject() override;
+
+    bool m_bCreated = false;
+    int m_nStyle = PS_SOLID;
+    int m_nWidth = 0;  // 0: one pixel whatever the mapping
+    COLORREF m_color = RGB(0, 0, 0);
+};
+
+// System colours (GetSysColor).
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_3DDKSHADOW = 21;
+COLORREF GetSysColor(int index);
+
+// DrawFrameControl kinds and states.
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_INACTIVE = 0x0100;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_FLAT = 0x4000;
+
 class CDC {
 public:
     // A context for wnd; painter is the paint in progress, if any.
@@ -107,6 +146,18 @@ public:
     }
     BOOL TextOut(int x, int y, const char* text, int count);
     int GetDeviceCaps(int index) const;
+
+    // Line drawing with the selected pen (DCDraw.cpp). LineTo paints up to,
+    // not including, the end point, and makes it the current position.
+    CPen* SelectObject(CPen* pen);
+    CPoint MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
+    void DrawFocusRect(const RECT* rect);
+    COLORREF GetTextColor() const { return m_textColor; }
+    COLORREF GetBkColor() const { return m_bkColor; }
+    HDC GetSafeHdc() { return reinterpret_cast<HDC>(this); }
+    static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
 
     // Memory contexts (MemoryDC.cpp): a context that draws into the bitmap
     // selected into it. A window's context as the source of BitBlt gives
@@ -135,6 +186,8 @@ protected:
     bool m_bWholeWindow = false;   // a window context (CWindowDC)
     CBitmap* m_pBitmap = nullptr;  // selected into a memory context
     CPalette* m_pPalette = nullptr;
+    CPen* m_pPen = nullptr;
+    CPoint m_current;
 };
 
 // The context of a paint in progress for wnd (valid inside OnPaint).

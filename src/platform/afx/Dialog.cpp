@@ -1,5 +1,6 @@
 #include "platform/afx/Dialog.h"
 
+#include "platform/afx/ControlsImpl.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/QtHandles.h"
@@ -28,13 +29,6 @@ ModalDialogHandler& Handler() {
     return handler;
 }
 
-QFont TemplateFont(const DialogTemplate& t) {
-    QFont font(QString::fromStdString(t.face));
-    // The template's face is a Windows one; the nearest sans face stands in.
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(t.pointSize > 0 ? t.pointSize : 8);
-    return font;
-}
 }  // namespace
 
 void RegisterDialogTemplate(UINT id, DialogTemplate dialogTemplate) { Templates()[id] = std::move(dialogTemplate); }
@@ -62,6 +56,8 @@ RECT DialogUnitsToPixels(const DialogTemplate& t, int x, int y, int cx, int cy) 
 ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
+
+const ModalDialogHandler& CurrentModalDialogHandler() { return Handler(); }
 
 }  // namespace platform
 
@@ -126,6 +122,7 @@ std::intptr_t CDialog::DoModal() {
         switch (item.kind) {
         case DialogItem::Kind::Static: w = new QLabel(text, dialog); break;
         case DialogItem::Kind::Edit: w = new QLineEdit(text, dialog); break;
+        default: w = platform::CreateTemplateControl(dialog, *t, item); break;
         case DialogItem::Kind::Button:
         case DialogItem::Kind::DefaultButton: {
             auto* button = new QPushButton(text, dialog);
@@ -188,7 +185,11 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
-    DoDataExchange(&dx);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CDataExchange::Failure&) {
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -199,7 +200,8 @@ void CDialog::EndDialog(int result) {
 
 std::string CDialog::GetDlgItemText(UINT id) const {
     const auto it = m_controls->items.find(id);
-    if (it == m_controls->items.end() || !it->second) return {};
+    // Pages make their controls themselves: any control of the window will do.
+    if (it == m_controls->items.end() || !it->second) return GetDlgItemTextA(static_cast<int>(id));
     if (auto* edit = qobject_cast<QLineEdit*>(it->second.data())) return edit->text().toStdString();
     if (auto* label = qobject_cast<QLabel*>(it->second.data())) return label->text().toStdString();
     if (auto* button = qobject_cast<QPushButton*>(it->second.data())) return button->text().toStdString();
@@ -208,7 +210,10 @@ std::string CDialog::GetDlgItemText(UINT id) const {
 
 void CDialog::SetDlgItemText(UINT id, const std::string& text) {
     const auto it = m_controls->items.find(id);
-    if (it == m_controls->items.end() || !it->second) return;
+    if (it == m_controls->items.end() || !it->second) {
+        SetDlgItemTextA(static_cast<int>(id), text);
+        return;
+    }
     const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(it->second.data())) edit->setText(value);
     if (auto* label = qobject_cast<QLabel*>(it->second.data())) label->setText(value);

@@ -11,12 +11,31 @@
 #include <vector>
 
 struct DialogItem {
-    enum class Kind { Static, Edit, Button, DefaultButton };
+    enum class Kind {
+        Static, Edit, Button, DefaultButton,
+        // The controls of property pages (DialogControls.cpp).
+        GroupBox, CheckBox, RadioButton, OwnerDrawButton, ComboBox, ListView, TrackBar
+    };
     Kind kind = Kind::Static;
     UINT id = 0;  // 0xFFFF for statics nobody addresses
     std::string text;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    DWORD style = 0;  // the kind's own styles: ES_*, BS_*, CBS_*, LVS_*, TBS_*
 };
+
+// Styles of template controls.
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_NUMBER = 0x2000;
+inline constexpr DWORD BS_FLAT = 0x8000;
+inline constexpr DWORD CBS_DROPDOWN = 0x0002;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;
+inline constexpr DWORD LVS_ALIGNLEFT = 0x0800;
+inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 
 struct DialogTemplate {
     std::string caption;
@@ -35,6 +54,13 @@ public:
     CDataExchange(CDialog* dialog, BOOL save) : m_pDlgWnd(dialog), m_bSaveAndValidate(save) {}
     CDialog* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
+    // The control exchanged last: a validation that fails gives it the focus.
+    UINT m_idLastControl = 0;
+
+    // Ends the exchange as failed (UpdateData then returns FALSE); the
+    // user has been told why.
+    struct Failure {};
+    [[noreturn]] void Fail();
 };
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
@@ -93,5 +119,6 @@ public:
 using ModalDialogHandler = std::function<int(ModalDialogView&)>;
 // An empty handler restores the user. Returns the previous handler.
 ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler);
+const ModalDialogHandler& CurrentModalDialogHandler();
 
 }  // namespace platform

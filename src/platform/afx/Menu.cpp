@@ -19,6 +19,10 @@ struct CMenu::Data {
     CMenu* owner = nullptr;  // the CMenu that answers FromHandle for this menu
 };
 
+namespace platform {
+PopupMenuHandler CurrentPopupMenuHandler();
+}
+
 namespace {
 // Menus are named by handles; a handle maps back to the one CMenu made for it.
 std::map<HMENU, CMenu*>& Registry() {
@@ -31,6 +35,15 @@ CMenu::CMenu() = default;
 
 CMenu::~CMenu() {
     if (m_hMenu) Registry().erase(m_hMenu);
+}
+
+BOOL CMenu::DestroyMenu() {
+    if (!m_data) return FALSE;
+    m_children.clear();
+    if (m_hMenu) Registry().erase(m_hMenu);
+    m_hMenu = nullptr;
+    m_data.reset();
+    return TRUE;
 }
 
 CMenu* CMenu::FromHandle(HMENU menu) {
@@ -136,8 +149,16 @@ namespace {
 void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen);
 }
 
-UINT CMenu::TrackPopupMenu(UINT, int x, int y, CWnd* owner) {
+UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
     if (!m_data) return 0;
+    if (platform::PopupMenuHandler handler = platform::CurrentPopupMenuHandler()) {
+        platform::PopupMenuRequest request;
+        for (const Item& item : m_data->items) request.items.emplace_back(item.popup ? 0 : item.id, item.text);
+        request.x = x;
+        request.y = y;
+        request.flags = flags;
+        return handler(request);
+    }
     QMenu menu(owner ? platform::WidgetFromHandle(owner->GetSafeHwnd()) : nullptr);
     UINT chosen = 0;
     Fill(&menu, *m_data, &chosen);

@@ -4,6 +4,7 @@
 
 #include "platform/afx/Wnd.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_POPUP = 0x0010;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
+// In a menu resource: the last item of its pop-up.
+inline constexpr UINT MF_END = 0x0080;
+
+// TrackPopupMenu flags.
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
 class CMenu {
 public:
@@ -29,6 +37,9 @@ public:
 
     BOOL CreatePopupMenu();
     BOOL CreateMenu() { return CreatePopupMenu(); }
+    // The menu resource id (MenuResource.cpp); FALSE when none is registered.
+    BOOL LoadMenu(UINT resourceId);
+    BOOL DestroyMenu();
     HMENU GetSafeHmenu() const { return m_hMenu; }
 
     UINT GetMenuItemCount() const;
@@ -49,4 +60,31 @@ public:
 
 private:
     std::shared_ptr<Data> m_data;
+    // Pop-ups of a loaded menu live as long as the menu.
+    std::vector<std::unique_ptr<CMenu>> m_children;
 };
+
+namespace platform {
+// One item of a menu resource, in the resource's order: MF_POPUP opens a
+// pop-up whose items follow, MF_END closes the pop-up (or menu) it ends.
+struct MenuResourceItem {
+    UINT flags;
+    UINT id;
+    const char* text;
+};
+// Registers a menu resource (static data, kept by pointer).
+void RegisterMenuResource(UINT id, const MenuResourceItem* items, std::size_t count);
+
+// What a test sees of a pop-up menu about to be shown: the texts and
+// commands of its items (separators as id 0 and empty text), where, and the
+// flags. The handler returns the command it chooses, or 0 to dismiss.
+struct PopupMenuRequest {
+    std::vector<std::pair<UINT, std::string>> items;
+    int x = 0;
+    int y = 0;
+    UINT flags = 0;
+};
+using PopupMenuHandler = std::function<UINT(const PopupMenuRequest&)>;
+// An empty handler restores the user. Returns the previous handler.
+PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
+}  // namespace platform

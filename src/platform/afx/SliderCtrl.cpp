@@ -87,8 +87,34 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
     if (QSlider* s = SliderOf(this)) {
         const QSignalBlocker quiet(s);
         s->setRange(minimum, maximum);
+        if (s->property("pomrelAutoPage").toBool()) s->setPageStep(std::max(1, (maximum - minimum) / 5));
         if (redraw) s->update();
     }
+}
+
+void CSliderCtrl::SetTicFreq(int frequency) {
+    if (QSlider* s = SliderOf(this)) s->setTickInterval(std::max(1, frequency));
+}
+
+void CSliderCtrl::SetLineSize(int size) {
+    if (QSlider* s = SliderOf(this)) s->setSingleStep(size);
+}
+
+void CSliderCtrl::SetPageSize(int size) {
+    if (QSlider* s = SliderOf(this)) {
+        s->setProperty("pomrelAutoPage", false);
+        s->setPageStep(size);
+    }
+}
+
+int CSliderCtrl::GetLineSize() const {
+    QSlider* s = SliderOf(this);
+    return s ? s->singleStep() : 0;
+}
+
+int CSliderCtrl::GetPageSize() const {
+    QSlider* s = SliderOf(this);
+    return s ? s->pageStep() : 0;
 }
 
 void CSliderCtrl::GetRange(int& minimum, int& maximum) const {

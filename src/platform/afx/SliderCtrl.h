@@ -39,12 +39,17 @@ public:
     ~CSliderCtrl() override;
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    UINT GetDlgCtrlID() const { return m_nID; }
+    UINT GetDlgCtrlID() const { return m_nID ? m_nID : static_cast<UINT>(CWnd::GetDlgCtrlID()); }
 
     int GetPos() const;
     void SetPos(int pos);
     void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
     void GetRange(int& minimum, int& maximum) const;
+    void SetTicFreq(int frequency);
+    void SetLineSize(int size);
+    void SetPageSize(int size);
+    int GetLineSize() const;
+    int GetPageSize() const;
     void SetSelection(int minimum, int maximum);
     void GetSelection(int& minimum, int& maximum) const;
 

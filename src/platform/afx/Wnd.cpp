@@ -1,7 +1,9 @@
 #include "platform/afx/Wnd.h"
 
+#include "platform/afx/ControlsImpl.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/Menu.h"
+#include "platform/afx/OwnerDraw.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
@@ -80,12 +82,30 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(lParam));
         return 0;
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        return OnNotify(wParam, lParam, &result) ? result : Default();
+    }
+    case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        LRESULT result = 0;
+        if (item && ReflectToChild(item->hwndItem, message, wParam, lParam, &result)) return TRUE;
+        OnDrawItem(static_cast<int>(wParam), item);
+        return TRUE;
+    }
     default: return Default();
     }
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
+    if (lParam != 0) {
+        // A control's notification: the control may take it itself; other
+        // codes than a click go to the handlers named for that code.
+        LRESULT result = 0;
+        if (ReflectToChild(reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam, &result)) return TRUE;
+        if (HIWORD(wParam) != BN_CLICKED) return OnCmdMsg(id, HIWORD(wParam), nullptr);
+    }
     // A command reported disabled by its update handler is not carried out.
     CTestCmdUI state;
     state.m_nID = id;
@@ -120,6 +140,14 @@ void CWnd::OnTimer(std::uintptr_t) { Default(); }
 void CWnd::OnInitMenu(CMenu*) { Default(); }
 void CWnd::OnDropFiles(const std::string*, std::size_t) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) {}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    return header && ReflectToChild(header->hwndFrom, WM_NOTIFY, 0, lParam, result);
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 BOOL CWnd::DestroyWindow() {
     if (!m_impl) return FALSE;
@@ -166,12 +194,19 @@ QSize FrameExtra(const QWidget* w) {
 }  // namespace
 
 void CWnd::SetWindowText(const char* text) {
-    if (QWidget* w = W(this)) w->setWindowTitle(QString::fromUtf8(text ? text : ""));
+    QWidget* w = W(this);
+    if (!w) return;
+    // A control's text is what it shows; a window's is its caption.
+    if (!w->isWindow() && platform::SetControlText(w, text ? text : "")) return;
+    w->setWindowTitle(QString::fromUtf8(text ? text : ""));
 }
 
 std::string CWnd::GetWindowText() const {
     QWidget* w = W(this);
-    return w ? w->windowTitle().toStdString() : std::string();
+    if (!w) return std::string();
+    std::string text;
+    if (!w->isWindow() && platform::GetControlText(w, text)) return text;
+    return w->windowTitle().toStdString();
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
@@ -181,6 +216,9 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     if (w->isWindow()) {
         if (w->isMaximized()) w->showNormal();
         w->move(x, y);
+        // Not shown yet, the frame is unknown: the outer size is applied
+        // again once the window manager has framed the window.
+        if (!w->isVisible()) m_impl->pendingOuterSize = QSize(width, height);
     } else {
         w->move(x, y);
     }

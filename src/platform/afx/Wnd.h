@@ -45,6 +45,10 @@ inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
+// GetWindow commands.
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_CHILD = 5;
+
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
@@ -158,6 +162,20 @@ public:
     CMenu* GetSystemMenu(BOOL revert);
     void DrawMenuBar();
 
+    // Child controls (WndChildren.cpp). A control that no object was bound
+    // to answers through a wrapper the parent keeps while the control lives.
+    CWnd* GetDlgItem(int id) const;
+    int GetDlgCtrlID() const;
+    CWnd* GetWindow(UINT command) const;  // GW_CHILD, GW_HWNDNEXT
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    // Binds this object to the parent's control id (the control already exists).
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    void SetDlgItemTextA(int id, const std::string& text);
+    std::string GetDlgItemTextA(int id) const;
+    // The control sends its notifications here first; true when it took one.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
     static const CWnd wndTop;
     static const CWnd wndTopMost;
     static const CWnd wndNoTopMost;
@@ -191,6 +209,10 @@ protected:
     virtual void OnInitMenu(CMenu* menu);
     virtual void OnDropFiles(const std::string* files, std::size_t count);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual void OnDrawItem(int id, struct DRAWITEMSTRUCT* drawItem);
+    // Offers a control's notification to the control (reflection).
+    BOOL ReflectToChild(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     std::unique_ptr<platform::WndImpl> m_impl;
 };

@@ -21,7 +21,15 @@ struct SplitPath {
 };
 SplitPath SplitPathName(const std::string& path);
 
+// Copies a file; with failIfExists a target that exists is kept and the
+// call fails. The copy appears under its name only once it is complete.
+BOOL CopyFile(const char* existing, const char* target, BOOL failIfExists);
+
 namespace platform {
+// folder + "/" + relative, each component of relative matched without
+// regard to case against what exists (as far as it exists).
+std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative);
+
 // The folder for files the program writes while it runs (the playlist file,
 // the workbench's default input image): the program's own folder when the
 // user can write there (portable use), otherwise the per-user data folder

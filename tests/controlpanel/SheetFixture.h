@@ -1,0 +1,79 @@
+// A started player on a scripted graph whose control sheet a test drives
+// from inside the sheet's modal loop (the modal dialog handler).
+#pragma once
+
+#include "controlpanel/TavrinSheet.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/Menu.h"
+#include "platform/afx/MessageBox.h"
+#include "playback/TavrinDoc.h"
+#include "res/Resource.h"
+#include "support/ScriptedPlayer.h"
+
+#include "platform/afx/WndImpl.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <functional>
+
+namespace controlpanel_tests {
+
+class SheetTest : public testing_support::ScriptedPlayerTest {
+protected:
+    void TearDown() override {
+        platform::SetModalDialogHandler({});
+        platform::SetPopupMenuHandler({});
+        ScriptedPlayerTest::TearDown();
+    }
+    // Opens the sheet with Ctrl+T's command; inside, `inside` runs with the
+    // open sheet and returns the button that ends it.
+    // A dialog opened from inside the sheet goes to `nested` (Cancel without one).
+    void OpenSheet(std::function<int(CTavrinSheet&)> inside, UINT command = ID_CONTROL,
+                   std::function<int(platform::ModalDialogView&)> nested = {}) {
+        bool ran = false;
+        auto previous = platform::SetModalDialogHandler([&](platform::ModalDialogView& view) {
+            if (ran || !Doc()->m_pSheet) return nested ? nested(view) : IDCANCEL;
+            ran = true;
+            return inside(*Doc()->m_pSheet);
+        });
+        Command(command);
+        platform::SetModalDialogHandler(previous);
+        ASSERT_TRUE(ran) << "the sheet did not open";
+    }
+    // The Qt widget of a control of a page or the sheet.
+    template <class W>
+    static W* Widget(CWnd& parent, int id) {
+        CWnd* control = parent.GetDlgItem(id);
+        return control && control->Impl() ? qobject_cast<W*>(control->Impl()->widget()) : nullptr;
+    }
+    // Clicks a button as the user's click does (it toggles a check box).
+    static void Click(CWnd& parent, int id) {
+        auto* button = Widget<QAbstractButton>(parent, id);
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    // Chooses entry index of a combo box as the user would.
+    static void Choose(CWnd& page, int id, int index) {
+        auto* combo = Widget<QComboBox>(page, id);
+        ASSERT_NE(combo, nullptr) << id;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    static void Type(CWnd& page, int id, const char* text) {
+        auto* edit = Widget<QLineEdit>(page, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setText(text);
+    }
+    // Moves a track bar as the user's hand would (its parent hears of it).
+    static void Slide(CWnd& page, int id, int position) {
+        auto* slider = Widget<QSlider>(page, id);
+        ASSERT_NE(slider, nullptr) << id;
+        slider->triggerAction(QAbstractSlider::SliderMove);
+        slider->setValue(position);
+    }
+};
+
+}  // namespace controlpanel_tests
