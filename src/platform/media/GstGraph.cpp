@@ -92,7 +92,10 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     default:
         break;
     }
-    // Everything is handled here; nothing piles up on the bus.
+    // Everything is handled here; nothing piles up on the bus. A handler that
+    // drops a message owns it: each message holds its source element, so one
+    // left alive keeps the whole pipeline (threads, descriptors) alive.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -136,6 +139,7 @@ void GstGraph::TearDownPipeline() {
     GstElement* pipeline = std::exchange(m_playbin, nullptr);
     m_videoSink = nullptr;
     m_panorama = nullptr;
+    m_volumeElement = nullptr;
     ShutDown(pipeline);
     m_frames->Clear();
 }
@@ -197,6 +201,11 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         return VFW_E_CANNOT_RENDER;
     }
     gst_object_ref_sink(playbin);
+    // Volume is the audio sink bin's own element (see AudioSinkBin.h).
+    constexpr guint kSoftVolumeFlag = 0x10;
+    guint flags = 0;
+    g_object_get(playbin, "flags", &flags, nullptr);
+    g_object_set(playbin, "flags", flags & ~kSoftVolumeFlag, nullptr);
     g_object_set(playbin, "uri", uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
 
     {
@@ -248,6 +257,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     m_playbin = playbin;
     m_videoSink = videoSink;
     m_panorama = audio.panorama;
+    m_volumeElement = audio.volume;
     m_state = State_Stopped;
     m_stepping = false;
     m_stopTime = -1;

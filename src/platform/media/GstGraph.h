@@ -104,6 +104,7 @@ public:
     // For MediaHooks.
     GstElement* Playbin() const { return m_playbin; }
     GstElement* Panorama() const { return m_panorama; }
+    GstElement* Volume() const { return m_volumeElement; }
     VideoWidget* Widget() const { return m_widget; }
 
 private:
@@ -133,6 +134,7 @@ private:
     GstElement* m_playbin = nullptr;
     GstElement* m_videoSink = nullptr;  // owned by playbin
     GstElement* m_panorama = nullptr;   // owned by playbin
+    GstElement* m_volumeElement = nullptr;  // owned by playbin
     std::string m_localFile;            // for the bit-rate fallback
 
     OAFilterState m_state = State_Stopped;
