@@ -5,13 +5,12 @@
 #include "platform/media/EventQueue.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/PipelineLife.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
 
 #include <chrono>
 #include <cstdio>
-#include <future>
-#include <thread>
 
 namespace platform::media {
 
@@ -21,7 +20,7 @@ constexpr long kRenderFileMs = 5000;
 constexpr long kRenderNetworkMs = 15000;
 constexpr long kCompletionInfiniteMs = 2000;
 constexpr GstClockTime kPrerollAfterSeekMs = 2000;
-constexpr auto kShutdownBound = std::chrono::seconds(3);
+constexpr auto kShutdownBound = std::chrono::milliseconds(3000);
 
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     auto& bus = **static_cast<std::shared_ptr<BusState>*>(data);
@@ -101,20 +100,6 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
 
 void ForgetBusState(gpointer data) { delete static_cast<std::shared_ptr<BusState>*>(data); }
 
-// set_state(NULL) joins the streaming threads; a wedged element could keep it
-// forever, so it runs aside and the graph gives up waiting after a bound
-// (leaking the pipeline rather than freezing the user interface).
-void ShutDown(GstElement* pipeline) {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([pipeline, done] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-        done->set_value();
-    }).detach();
-    if (finished.wait_for(kShutdownBound) != std::future_status::ready)
-        LOG_WARNING("media", "the pipeline did not shut down in time; abandoning it");
-}
 }  // namespace
 
 HRESULT GstGraph::Create(REFIID iid, void** ppv) {
@@ -140,7 +125,7 @@ void GstGraph::TearDownPipeline() {
     m_videoSink = nullptr;
     m_panorama = nullptr;
     m_volumeElement = nullptr;
-    ShutDown(pipeline);
+    ShutDownPipeline(pipeline, kShutdownBound);
     m_frames->Clear();
 }
 
@@ -201,6 +186,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         return VFW_E_CANNOT_RENDER;
     }
     gst_object_ref_sink(playbin);
+    TrackPipeline(playbin);
     // Volume is the audio sink bin's own element (see AudioSinkBin.h).
     constexpr guint kSoftVolumeFlag = 0x10;
     guint flags = 0;
@@ -245,7 +231,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         }
     }
     if (FAILED(hr)) {
-        ShutDown(playbin);
+        ShutDownPipeline(playbin, kShutdownBound);
         m_frames->Clear();
         return hr;
     }
