@@ -11,6 +11,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/media/DShow.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/sys/Text.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -65,7 +66,7 @@ bool OpenOne(QApplication& app, QWidget& owner, const std::string& file, bool& p
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&graph))))
         return false;
-    const std::wstring wide(file.begin(), file.end());
+    const std::wstring wide = WideFromMultiByte(file);
     if (FAILED(graph->RenderFile(wide.c_str(), nullptr))) return false;
     auto window = Query<IVideoWindow>(graph, IID_IVideoWindow);
     if (window && SUCCEEDED(window->put_Owner(platform::HandleFromWidget(&owner))))

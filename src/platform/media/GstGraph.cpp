@@ -5,9 +5,11 @@
 #include "platform/media/EventQueue.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/MediaLocation.h"
 #include "platform/media/PipelineLife.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/Text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -34,7 +36,10 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
             std::lock_guard lock(bus.lock);
             const HRESULT hr = HresultFromGstError(error->domain, error->code);
             if (bus.rendering) {
-                if (bus.error == S_OK) bus.error = hr;
+                if (bus.error == S_OK) {
+                    bus.error = hr;
+                    bus.errorText = error->message ? error->message : "";
+                }
             } else {
                 bus.completed = true;
                 bus.completionCode = EC_ERRORABORT;
@@ -163,23 +168,19 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     TearDownPipeline();
     m_bus->events->Clear();
 
-    const std::string location = Utf8FromWide(file);
-    bool network = false;
-    const std::string uri = UriFromLocation(location, &network);
-    if (uri.empty()) return VFW_E_NOT_FOUND;
-    m_localFile.clear();
-    if (!network) {
-        if (gchar* path = gst_uri_get_location(uri.c_str())) {
-            m_localFile = path;
-            g_free(path);
-        }
+    const std::string name = MultiByteFromWide(file);
+    const MediaLocation where = LocateMedium(name);
+    if (FAILED(where.refusal)) {
+        LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), where.why.c_str());
+        return where.refusal;
     }
+    m_localFile = where.localPath;
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* videoSink = MakeVideoAppSink(m_frames);
     AudioSinkBin audio = MakeAudioSinkBin();
     if (!playbin || !videoSink || !audio.bin) {
-        LOG_ERROR("media", "cannot build a playback pipeline (GStreamer plug-ins missing)");
+        LOG_ERROR("media", "cannot open \"%s\": missing element (a GStreamer plug-in is not installed)", name.c_str());
         if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
         if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
         if (audio.bin) gst_object_unref(gst_object_ref_sink(audio.bin));
@@ -192,7 +193,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     guint flags = 0;
     g_object_get(playbin, "flags", &flags, nullptr);
     g_object_set(playbin, "flags", flags & ~kSoftVolumeFlag, nullptr);
-    g_object_set(playbin, "uri", uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
+    g_object_set(playbin, "uri", where.uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
 
     {
         std::lock_guard lock(m_bus->lock);
@@ -201,6 +202,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         m_bus->eos = false;
         m_bus->completed = false;
         m_bus->error = S_OK;
+        m_bus->errorText.clear();
     }
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, OnBusMessage, new std::shared_ptr<BusState>(m_bus), ForgetBusState);
@@ -208,28 +210,33 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
 
     const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
     HRESULT hr = S_OK;
-    if (ret == GST_STATE_CHANGE_FAILURE) {
-        std::lock_guard lock(m_bus->lock);
-        hr = FAILED(m_bus->error) ? m_bus->error : VFW_E_CANNOT_RENDER;
-    } else if (ret == GST_STATE_CHANGE_ASYNC) {
-        const long bound = network ? kRenderNetworkMs : kRenderFileMs;
+    std::string cause;
+    if (ret == GST_STATE_CHANGE_ASYNC) {
+        const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;
         if (!WaitBus(bound, [](BusState& b) { return b.asyncDone || FAILED(b.error); })) {
-            LOG_WARNING("media", "\"%s\" did not open within %ld ms (timeout)", location.c_str(), bound);
             hr = VFW_E_TIMEOUT;
+            cause = "timeout: nothing came within " + std::to_string(bound) + " ms";
         }
     }
     if (SUCCEEDED(hr)) {
         std::lock_guard lock(m_bus->lock);
-        if (FAILED(m_bus->error)) hr = m_bus->error;
+        if (FAILED(m_bus->error)) {
+            hr = m_bus->error;
+            cause = m_bus->errorText;
+        } else if (ret == GST_STATE_CHANGE_FAILURE) {
+            hr = VFW_E_CANNOT_RENDER;
+            cause = "the pipeline refused to start";
+        }
     }
     if (SUCCEEDED(hr)) {
         gint videoCount = 0, audioCount = 0;
         g_object_get(playbin, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
         if (videoCount == 0 && audioCount == 0) {
-            LOG_WARNING("media", "\"%s\" has neither sound nor pictures (no streams)", location.c_str());
             hr = VFW_E_UNSUPPORTED_STREAM;
+            cause = "no streams: neither sound nor pictures";
         }
     }
+    if (FAILED(hr)) LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), cause.c_str());
     if (FAILED(hr)) {
         ShutDownPipeline(playbin, kShutdownBound);
         m_frames->Clear();

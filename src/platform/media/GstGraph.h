@@ -34,6 +34,7 @@ struct BusState {
     bool completed = false;  // end or error since the last run or seek
     LONG completionCode = 0;
     HRESULT error = S_OK;    // first error while rendering
+    std::string errorText;   // and GStreamer's words for it
     std::shared_ptr<EventQueue> events;
 };
 
