@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +119,35 @@ TEST_F(PrivateProfileTest, TinyBuffersNeverOverflow) {
     EXPECT_EQ(std::string(buffer), "di");
     EXPECT_EQ(buffer[3], '#');
     EXPECT_EQ(GetPrivateProfileStringA("control", "keyboard", "", nullptr, 3, "setup.ini"), 0u);
+}
+
+std::string Read(const char* section, const char* key, const char* file) {
+    char buffer[256];
+    GetPrivateProfileStringA(section, key, "default", buffer, sizeof buffer, file);
+    return buffer;
+}
+
+TEST_F(PrivateProfileTest, FilesThatNeverEndAreReadOnlyAsFarAsAProfileCanReach) {
+    ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+    // Past the first mebibyte nothing is seen; what comes before is.
+    std::ofstream("huge.ini", std::ios::binary)
+        << "[control]\nkeyboard=disable\n" << std::string(1 << 20, ';') << "\nvbar=disable\n";
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ(Read("control", "keyboard", "/dev/zero"), "default");
+        EXPECT_EQ(Read("control", "keyboard", "pipe.ini"), "default");  // no writer: no wait
+        EXPECT_EQ(Read("control", "keyboard", "huge.ini"), "disable");
+        EXPECT_EQ(Read("control", "vbar", "huge.ini"), "default");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(PrivateProfileTest, AChangedFileIsReadAgain) {
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "disable");
+    std::ofstream("setup.ini", std::ios::binary) << "[control]\nkeyboard=enable\n";
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enable");
+    std::filesystem::remove("setup.ini");
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "default");
 }
 
 }  // namespace
