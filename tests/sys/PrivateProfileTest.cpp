@@ -143,9 +143,18 @@ TEST_F(PrivateProfileTest, FilesThatNeverEndAreReadOnlyAsFarAsAProfileCanReach) 
 }
 
 TEST_F(PrivateProfileTest, AChangedFileIsReadAgain) {
+    // Settled in the past, so that the reader may keep what it read.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time("setup.ini", past);
     EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "disable");
-    std::ofstream("setup.ini", std::ios::binary) << "[control]\nkeyboard=enable\n";
-    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enable");
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "disable");
+    // Rewritten with the same length: only its contents changed.
+    std::ofstream("setup.ini", std::ios::binary)
+        << "[control]\nkeyboard=enabled\n" << std::string(Contents().size() - 27, ' ');
+    ASSERT_EQ(std::filesystem::file_size("setup.ini"), Contents().size());
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enabled");
+    std::filesystem::last_write_time("setup.ini", past + std::chrono::minutes(1));
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enabled");
     std::filesystem::remove("setup.ini");
     EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "default");
 }

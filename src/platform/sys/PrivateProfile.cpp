@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,8 +59,11 @@ std::shared_ptr<const std::string> ProfileText(const char* fileName) {
     if (fd < 0) return nullptr;
     struct stat info {};
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // A file changed within the clock's granularity of now could change
+    // again without its time stamp moving: such a file is not kept.
+    const bool settled = regular && time(nullptr) - info.st_mtim.tv_sec > 1;
     std::lock_guard guard(lock);
-    if (regular && cached.name == fileName && cached.device == info.st_dev && cached.inode == info.st_ino &&
+    if (settled && cached.name == fileName && cached.device == info.st_dev && cached.inode == info.st_ino &&
         cached.size == info.st_size && cached.modified.tv_sec == info.st_mtim.tv_sec &&
         cached.modified.tv_nsec == info.st_mtim.tv_nsec) {
         close(fd);
@@ -78,7 +82,7 @@ std::shared_ptr<const std::string> ProfileText(const char* fileName) {
         LOG_WARNING("sys", "\"%s\" is longer than %zu bytes; only its beginning is read", fileName, kMaxProfileBytes);
     close(fd);
     auto shared = std::make_shared<const std::string>(std::move(text));
-    if (regular) cached = Cached{fileName, info.st_dev, info.st_ino, info.st_size, info.st_mtim, shared};
+    if (settled) cached = Cached{fileName, info.st_dev, info.st_ino, info.st_size, info.st_mtim, shared};
     return shared;
 }
 
