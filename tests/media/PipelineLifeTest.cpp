@@ -5,6 +5,7 @@
 #include "MediaTestSupport.h"
 
 #include "platform/afx/QtHandles.h"
+#include "platform/media/GstSupport.h"
 #include "platform/media/PipelineLife.h"
 
 #include <dirent.h>
@@ -86,6 +87,7 @@ GstPadProbeReturn HoldStreamingThread(GstPad*, GstPadProbeInfo*, gpointer data) 
 }
 
 TEST(PipelineLife, AWedgedPipelineIsAbandonedWithinItsBoundAndCounted) {
+    platform::media::EnsureGstInitialised();
     GstElement* pipeline = gst_parse_launch("fakesrc name=source ! fakesink name=sink", nullptr);
     ASSERT_TRUE(pipeline);
     gst_object_ref_sink(pipeline);

@@ -7,6 +7,7 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/MediaLocation.h"
 #include "platform/media/PipelineLife.h"
+#include "platform/media/ResponsiveWait.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/Text.h"
@@ -213,9 +214,16 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     std::string cause;
     if (ret == GST_STATE_CHANGE_ASYNC) {
         const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;
-        if (!WaitBus(bound, [](BusState& b) { return b.asyncDone || FAILED(b.error); })) {
+        LOG_DEBUG("media", "waiting up to %ld ms for \"%s\" (Esc cancels)", bound, name.c_str());
+        const WaitEnd end = WaitWhilePainting(std::chrono::milliseconds(bound), [this](std::chrono::milliseconds slice) {
+            return WaitBus(static_cast<long>(slice.count()), [](BusState& b) { return b.asyncDone || FAILED(b.error); });
+        });
+        if (end == WaitEnd::TimedOut) {
             hr = VFW_E_TIMEOUT;
             cause = "timeout: nothing came within " + std::to_string(bound) + " ms";
+        } else if (end == WaitEnd::Cancelled) {
+            hr = E_ABORT;
+            cause = "cancelled with Esc while waiting";
         }
     }
     if (SUCCEEDED(hr)) {
