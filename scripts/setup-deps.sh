@@ -14,7 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core
   # tests: a virtual display and screenshots; a window manager and real input
-  xvfb xauth x11-utils imagemagick xclip openbox xdotool
+  xvfb xauth x11-utils imagemagick xclip openbox xdotool python3-xlib
   # tests and benchmarks of the .x reader: a reference reader of other tools' files
   assimp-utils libassimp-dev
   # tests: a private session bus and real clients of the media player
