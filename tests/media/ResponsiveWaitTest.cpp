@@ -1,6 +1,6 @@
 // A wait inside an open: the windows repaint, Esc ends it, and nothing else
-// of the program runs meanwhile (input dropped, ticks skipped, posted
-// messages held and delivered afterwards in order).
+// of the program runs meanwhile (ticks skipped, input and posted messages
+// held and delivered afterwards in order).
 #include "MediaTestSupport.h"
 
 #include "platform/afx/WndImpl.h"
@@ -76,11 +76,11 @@ TEST(ResponsiveWait, PaintsButRunsNothingElseAndLosesNothing) {
     EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.presses, 0);
-    // Afterwards the held messages arrive, in order, and the timer ticks again.
-    PumpUntil([&] { return window.messages.size() == 2 && ticks > 0; }, 1000);
+    // Afterwards what was held arrives, in order, and the timer ticks again.
+    PumpUntil([&] { return window.messages.size() == 2 && window.presses == 1 && ticks > 0; }, 1000);
     EXPECT_EQ(window.messages, (std::vector<UINT>{0x0400, 0x0010}));
+    EXPECT_EQ(window.presses, 1);
     EXPECT_GT(ticks, 0);
-    EXPECT_EQ(window.presses, 0);  // input during the wait is not replayed
 }
 
 TEST(ResponsiveWait, EscEndsTheWaitAtOnceAndTheBoundEndsItAtTheLatest) {

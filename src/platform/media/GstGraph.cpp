@@ -280,6 +280,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     }
     ApplyVolume();
     ApplyBalance();
+    LOG_DEBUG("media", "opened \"%s\" (%d pipelines alive)", name.c_str(), LivePipelines());
     return S_OK;
 }
 

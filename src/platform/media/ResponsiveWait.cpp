@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform::media {
@@ -56,34 +57,39 @@ class PaintOnly : public QObject {
 public:
     bool cancelled = false;
 
-    // Posts again what was held back, in the order it came.
+    // Delivers what was held back, in the order it came.
     void Release() {
         for (Held& h : m_held)
-            if (h.receiver) QCoreApplication::postEvent(h.receiver, new PostedMessageEvent(h.message, h.wParam, h.lParam));
+            if (h.receiver) QCoreApplication::postEvent(h.receiver, h.event.release());
         m_held.clear();
     }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == PostedMessageEvent::Kind()) {
-            auto* posted = static_cast<PostedMessageEvent*>(event);
-            m_held.push_back({receiver, posted->message, posted->wParam, posted->lParam});
-            return true;
-        }
         if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancelled = true;
             return true;
         }
-        return IsUserInput(type) || type == QEvent::Timer || type == QEvent::SockAct;
+        if (type == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+        if (type == PostedMessageEvent::Kind()) {
+            auto* posted = static_cast<PostedMessageEvent*>(event);
+            Hold(receiver, new PostedMessageEvent(posted->message, posted->wParam, posted->lParam));
+            return true;
+        }
+        if (IsUserInput(type)) {
+            Hold(receiver, event->clone());
+            return true;
+        }
+        return type == QEvent::Timer || type == QEvent::SockAct;
     }
 
 private:
+    void Hold(QObject* receiver, QEvent* copy) { m_held.push_back({receiver, std::unique_ptr<QEvent>(copy)}); }
+
     struct Held {
         QPointer<QObject> receiver;
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
+        std::unique_ptr<QEvent> event;
     };
     std::vector<Held> m_held;
 };

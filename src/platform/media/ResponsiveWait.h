@@ -3,11 +3,11 @@
 //
 // The program is single-threaded as its code sees it, and a wait inside an
 // open must not let another command in: while it waits, only painting and
-// window-system housekeeping are processed. User input is dropped (Esc,
-// which ends the wait, aside), timer ticks are skipped (they come again),
-// and messages the program posted meanwhile are held and posted again, in
-// order, when the wait ends. So no handler of the program runs except its
-// painting, and nothing it asked for is lost.
+// window-system housekeeping are processed. User input (Esc, which ends the
+// wait, aside) and messages the program posted meanwhile are held and
+// delivered in their order when the wait ends, as a queue would hold them;
+// timer ticks are skipped (they come again). So no handler of the program
+// runs during the wait except its painting, and nothing is lost.
 #pragma once
 
 #include <chrono>
