@@ -17,14 +17,14 @@ shift || true
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPOMREL_FUZZ=ON -DPOMREL_TESTS=OFF -DPOMREL_BENCH=OFF >/dev/null
-nice cmake --build "$build" -j"${JOBS:-2}"
-
-# Every libFuzzer program the build made, unless targets were named.
+# Every libFuzzer program the fuzz folders make, unless targets were named.
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  mapfile -t targets < <(cd "$build/bin" && ls fuzz_* *_fuzz 2>/dev/null | sort -u)
+  mapfile -t targets < <(grep -ho 'add_executable([A-Za-z0-9_]*' "$root"/fuzz/*/CMakeLists.txt |
+    sed 's/add_executable(//' | grep -E '^fuzz_|_fuzz$' | sort -u)
 fi
+nice cmake --build "$build" -j"${JOBS:-2}" --target "${targets[@]}"
 
 status=0
 for t in "${targets[@]}"; do
