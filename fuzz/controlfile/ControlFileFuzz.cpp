@@ -46,8 +46,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 const std::string& FilePath() {
     static const std::string path = [] {
-        char folder[] = "/tmp/pomrel-fuzz-control-XXXXXX";
-        Check(mkdtemp(folder) != nullptr);
+        // Memory-backed when possible: the file is rewritten for every input.
+        char shm[] = "/dev/shm/pomrel-fuzz-control-XXXXXX";
+        char tmp[] = "/tmp/pomrel-fuzz-control-XXXXXX";
+        char* folder = mkdtemp(shm);
+        if (!folder) folder = mkdtemp(tmp);
+        Check(folder != nullptr);
         return std::string(folder) + "/setup.ini";
     }();
     return path;

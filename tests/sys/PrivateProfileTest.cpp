@@ -54,7 +54,9 @@ protected:
         "[control]\n"
         "autoexit=true\n"
         "[media]\n"
-        "rate = 1.5 ; not a comment\n";
+        "rate = 1.5 ; not a comment\n"
+        "[nul]\n"
+        "mode=full" + std::string(1, '\0') + "screen\n";
     }
 
     fs::path m_dir;
@@ -89,6 +91,7 @@ TEST_F(PrivateProfileTest, ReadsValuesAsTheOldCallDid) {
         {"value cut to size - 1", "window", "long", "", "setup.ini", std::string(255, 'x')},
         {"semicolon inside a value kept", "media", "rate", "1.0", "setup.ini", "1.5 ; not a comment"},
         {"absent key gives default", "media", "loop", "none", "setup.ini", "none"},
+        {"a value ends at a NUL byte", "nul", "mode", "", "setup.ini", "full"},
         {"absent section gives default", "audio", "volume", "-1000", "setup.ini", "-1000"},
         {"absent file gives default", "control", "keyboard", "enable", "missing.ini", "enable"},
         {"full path works too", "window", "mode", "", nullptr, "fullscreen"},

@@ -132,6 +132,8 @@ std::string_view Unquote(std::string_view value) {
 }
 
 DWORD CopyOut(std::string_view value, char* buffer, DWORD size) {
+    // The answer is a C string: a value ends at a NUL byte in the file.
+    value = value.substr(0, value.find('\0'));
     const std::size_t count = std::min<std::size_t>(value.size(), size - 1);
     std::memcpy(buffer, value.data(), count);
     buffer[count] = '\0';
