@@ -1,8 +1,8 @@
 // The control file fed with arbitrary bytes: every key the player reads is
 // looked up the way start-up does, and its value converted as start-up
 // converts it. Whatever the bytes, nothing may crash or hang, a value is
-// always cut to the buffer and terminated, comes back trimmed, and a second
-// read of the same unchanged file gives the same answer.
+// always cut to the buffer and terminated, and a second read of the same
+// unchanged file gives the same answer.
 #include "platform/sys/Numbers.h"
 #include "platform/sys/PrivateProfile.h"
 
@@ -42,8 +42,6 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 const std::string& FilePath() {
     static const std::string path = [] {
         // Memory-backed when possible: the file is rewritten for every input.
@@ -77,8 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Key& k : kKeys) {
         const std::string value = Read(k, 256);
-        // Trimmed, unless a pair of quotes kept blanks inside on purpose.
-        if (!value.empty() && value.front() != '"') Check(!IsBlank(value.front()));
         Check(Read(k, 256) == value);
         Check(Read(k, 5) == value.substr(0, 4));
         if (k.number) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace platform::media {
 
@@ -209,22 +210,44 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     gst_bus_set_sync_handler(bus, OnBusMessage, new std::shared_ptr<BusState>(m_bus), ForgetBusState);
     gst_object_unref(bus);
 
-    const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
+    // The first state change opens the source and the sinks; one of them can
+    // block inside it (an audio output that hangs when descriptors run out),
+    // so it runs aside and is waited for like the preroll that follows.
+    {
+        std::lock_guard lock(m_bus->lock);
+        m_bus->started = false;
+    }
+    gst_object_ref(playbin);
+    std::thread([playbin, bus = m_bus] {
+        const GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
+        {
+            std::lock_guard lock(bus->lock);
+            bus->started = true;
+            bus->startResult = result;
+        }
+        bus->changed.notify_all();
+        gst_object_unref(playbin);
+    }).detach();
     HRESULT hr = S_OK;
     std::string cause;
-    if (ret == GST_STATE_CHANGE_ASYNC) {
-        const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;
-        LOG_DEBUG("media", "waiting up to %ld ms for \"%s\" (Esc cancels)", bound, name.c_str());
-        const WaitEnd end = WaitWhilePainting(std::chrono::milliseconds(bound), [this](std::chrono::milliseconds slice) {
-            return WaitBus(static_cast<long>(slice.count()), [](BusState& b) { return b.asyncDone || FAILED(b.error); });
+    const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;
+    LOG_DEBUG("media", "waiting up to %ld ms for \"%s\" (Esc cancels)", bound, name.c_str());
+    const WaitEnd end = WaitWhilePainting(std::chrono::milliseconds(bound), [this](std::chrono::milliseconds slice) {
+        return WaitBus(static_cast<long>(slice.count()), [](BusState& b) {
+            return FAILED(b.error) || (b.started && (b.startResult != GST_STATE_CHANGE_ASYNC || b.asyncDone));
         });
-        if (end == WaitEnd::TimedOut) {
-            hr = VFW_E_TIMEOUT;
-            cause = "timeout: nothing came within " + std::to_string(bound) + " ms";
-        } else if (end == WaitEnd::Cancelled) {
-            hr = E_ABORT;
-            cause = "cancelled with Esc while waiting";
-        }
+    });
+    GstStateChangeReturn ret = GST_STATE_CHANGE_ASYNC;
+    {
+        std::lock_guard lock(m_bus->lock);
+        if (m_bus->started) ret = m_bus->startResult;
+    }
+    if (end == WaitEnd::TimedOut) {
+        hr = VFW_E_TIMEOUT;
+        cause = "timeout: nothing came within " + std::to_string(bound) + " ms";
+    } else if (end == WaitEnd::Cancelled) {
+        hr = E_ABORT;
+        cause = "cancelled with Esc while waiting";
     }
     if (SUCCEEDED(hr)) {
         std::lock_guard lock(m_bus->lock);

@@ -29,6 +29,8 @@ struct BusState {
     std::condition_variable changed;
     bool rendering = true;   // errors go to RenderFile, not to the event queue
     bool asyncDone = false;
+    bool started = false;    // the first state change has returned
+    GstStateChangeReturn startResult = GST_STATE_CHANGE_FAILURE;
     bool stepDone = false;
     bool eos = false;        // end reached since the last flushing seek
     bool completed = false;  // end or error since the last run or seek

@@ -10,7 +10,17 @@ namespace platform::media {
 
 void EnsureGstInitialised() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // The automatic audio output tries each sink in turn when the sound
+        // server is absent; JACK's client library can then block for ever
+        // on a lock a dead client left behind, inside a state change. It is
+        // not probed; the other outputs and the silent fallback remain.
+        if (GstElementFactory* jack = gst_element_factory_find("jackaudiosink")) {
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(jack), GST_RANK_NONE);
+            gst_object_unref(jack);
+        }
+    });
 }
 
 HRESULT HresultFromGstError(GQuark domain, int code) {
