@@ -60,10 +60,7 @@ done
 echo "entry $n: $(sample) after $((SECONDS - started)) s"
 e2e_focus "$win"
 e2e_key ctrl+e
-e2e_until 20 "the program to end" sh -c "! kill -0 $E2E_APP_PID"
-status=0
-wait "$E2E_APP_PID" || status=$?
-E2E_APP_PID=""
+status=$(e2e_wait_exit 20)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
 grep -q "Default Files" "$E2E_WORK/prog/_playlist.plt" 2>/dev/null || grep -rq "Default Files" "$E2E_WORK/data" ||
   e2e_fail "the title was not saved at exit"
