@@ -16,7 +16,7 @@ packages=(
   # the sans face that stands in for the dialogs' template font
   fonts-dejavu-extra
   # tests: a virtual display and screenshots; a window manager and real input
-  xvfb xauth x11-utils imagemagick xclip openbox xdotool
+  xvfb xauth x11-utils imagemagick xclip openbox xdotool python3-xlib
   # tests and benchmarks of the .x reader: a reference reader of other tools' files
   assimp-utils libassimp-dev
   # tests: a private session bus and real clients of the media player

@@ -9,6 +9,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/media/DShow.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/sys/Text.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    const std::wstring wide(file.begin(), file.end());
+    const std::wstring wide = WideFromMultiByte(file);
     const HRESULT hr = graph->RenderFile(wide.c_str(), nullptr);
     if (FAILED(hr)) {
         std::fprintf(stderr, "cannot render %s: 0x%08x\n", file.c_str(), unsigned(hr));

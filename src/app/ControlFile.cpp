@@ -8,9 +8,24 @@
 #include "platform/sys/PrivateProfile.h"
 #include "playback/TavrinDoc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
+
+// The rates a medium can play at: a file's rate outside them is brought to
+// the nearest one (an overflowing exponent is the fastest), and text that
+// gives no usable rate (no digits, 0, a negative number) leaves the file's
+// default.
+constexpr double kSlowestRate = 0.0333333333;
+constexpr double kFastestRate = 200;
+constexpr double kFileDefaultRate = 1.0;
+
+double PlayableRate(double rate) {
+    if (!std::isfinite(rate) || rate <= 0) return kFileDefaultRate;
+    return std::clamp(rate, kSlowestRate, kFastestRate);
+}
 
 class ControlFileReader {
 public:
@@ -64,7 +79,7 @@ BOOL CTavrinApp::ReadControlFile() {
     } else if (loop == "group") {
         o.m_nLoop = LoopMode::Group;
     }
-    o.m_dRate = platform::ParseDecimalDouble(file.Text("media", "rate", "1.0"));
+    o.m_dRate = PlayableRate(platform::ParseDecimalDouble(file.Text("media", "rate", "1.0")));
     o.m_nVolume = file.Int("audio", "volume", "-1000");
     o.m_nBalance = file.Int("audio", "balance", "0");
     o.m_bMute = file.Text("audio", "mute", "false") != "false";

@@ -11,6 +11,7 @@
 #include "playback/TavrinDoc.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -40,6 +41,27 @@ constexpr const char* kMediaFilterEarlier =
     "All Files (*.*)|*.*||";
 constexpr const char* kVcdFilter = "Video CD Files (*.dat)|*.dat|All Files (*.*)|*.*||";
 
+// Types this player opens beyond those the filters above name; the first
+// entry of the file and media filters shows them too, so that no medium the
+// player can play is hidden from the user or dropped from a typed selection.
+constexpr const char* kMoreMediaTypes =
+    "*.mp4;*.m4v;*.m4a;*.mkv;*.webm;*.ogg;*.ogv;*.oga;*.opus;*.flac;*.aac;*.mpeg;*.m1v;*.m2v;*.mp2;"
+    "*.vob;*.ts;*.m2ts;*.3gp;*.flv;*.asf;*.aiff;*.snd;*.midi";
+
+// "Label (a;b)|a;b|..." gains the extra types at the end of its first
+// entry, in the label and in the patterns alike.
+std::string WithMoreMediaTypes(const char* filter) {
+    std::string out(filter);
+    const std::size_t labelEnd = out.find(")|");
+    if (labelEnd == std::string::npos) return out;
+    const std::size_t patternsEnd = out.find('|', labelEnd + 2);
+    if (patternsEnd == std::string::npos) return out;
+    const std::string more = std::string(";") + kMoreMediaTypes;
+    out.insert(patternsEnd, more);
+    out.insert(labelEnd, more);
+    return out;
+}
+
 constexpr DWORD kOpenFlags =
     OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
 
@@ -58,7 +80,7 @@ CFileDialog& SharedDialog(CTavrinApp* app) {
 }  // namespace
 
 BOOL CTavrinApp::ShowMediaOpenDialog() {
-    const char* filter = IsWindows2000OrLater() ? kMediaFilter2000 : kMediaFilterEarlier;
+    const std::string filter = WithMoreMediaTypes(IsWindows2000OrLater() ? kMediaFilter2000 : kMediaFilterEarlier);
     StopForGood(this);
     CFileDialog& dialog = SharedDialog(this);
     dialog.m_ofn.Flags = kOpenFlags;
@@ -80,7 +102,7 @@ int CTavrinApp::CollectSelection() {
 }
 
 void CTavrinApp::OnFileOpen() {
-    const char* filter = IsWindows2000OrLater() ? kFileFilter2000 : kFileFilterEarlier;
+    const std::string filter = WithMoreMediaTypes(IsWindows2000OrLater() ? kFileFilter2000 : kFileFilterEarlier);
     StopForGood(this);
     CFileDialog& dialog = SharedDialog(this);
     dialog.m_ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;

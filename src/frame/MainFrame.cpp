@@ -9,6 +9,7 @@
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,14 @@ constexpr int kDefaultWidth = 432;
 constexpr int kDefaultHeight = 308;
 constexpr int kDefaultTop = 72;
 constexpr UINT kMenuTextLimit = 256;
+
+// A window is never made larger than the display can show: its back buffer
+// grows with it (a width of 20000 would cost gigabytes). The control file's
+// values stay as they were read; only the window is limited.
+void FitToVirtualScreen(CREATESTRUCT& cs) {
+    cs.cx = std::min(cs.cx, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    cs.cy = std::min(cs.cy, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
 
 }  // namespace
 
@@ -70,6 +79,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         cs.y = options.m_nOrgY;
         cs.cx = options.m_nWidth;
         cs.cy = options.m_nHeight;
+        FitToVirtualScreen(cs);
         if (options.m_nWindowMode == WindowMode::Maximum) cs.style = WS_MAXIMIZE;
     }
     return CFrameWnd::PreCreateWindow(cs);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // Runs the application's parsing over the words after the program name.
@@ -45,4 +50,22 @@ TEST(CommandLine, FileAndControlFile) {
         EXPECT_EQ(info.m_bControlFile, c.control);
         EXPECT_EQ(info.m_strControlFile, c.controlFile);
     }
+}
+
+TEST(CommandLine, AnExistingFileWhoseNameBeginsWithADashIsAFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pomrel-cmdline-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path old = fs::current_path();
+    fs::current_path(folder);
+    std::ofstream("-take.mpg") << "x";
+
+    const CPlayerCommandLineInfo file = Parse({"-take.mpg", "-c", "setup.ini"});
+    EXPECT_EQ(file.m_strFileName, "-take.mpg");
+    EXPECT_TRUE(file.m_bControlFile);
+    // A dashed word that names nothing stays a switch.
+    EXPECT_EQ(Parse({"-other.mpg"}).m_strFileName, "");
+
+    fs::current_path(old);
+    fs::remove_all(folder);
 }

@@ -100,6 +100,22 @@ TEST_F(ControlFileTest, ValuesCompareCaseSensitively) {
     }
 }
 
+TEST_F(ControlFileTest, ARateThatCannotPlayIsBroughtIntoRange) {
+    struct Case {
+        const char* text;
+        double rate;
+    };
+    const Case cases[] = {
+        {"1e308", 200},  {"500", 200},       {"200", 200},  {"0.0333333333", 0.0333333333},
+        {"0.001", 0.0333333333}, {"0", 1.0}, {"-2", 1.0},   {"abc", 1.0},
+        {"1e999", 200},  {"nan", 1.0},       {"inf", 1.0},  {"2.5", 2.5},
+    };
+    for (const Case& c : cases) {
+        const CPlayerOptions o = Read(std::string("[media]\nrate=") + c.text + "\n");
+        EXPECT_DOUBLE_EQ(o.m_dRate, c.rate) << c.text;
+    }
+}
+
 TEST_F(ControlFileTest, WithoutTheSwitchNothingIsRead) {
     std::ofstream(m_dir / "setup.ini") << "[control]\nkeyboard=disable\n";
     MakeApp({"setup.ini"});
@@ -136,6 +152,20 @@ TEST_F(ControlFileTest, TheFileSettingsReachTheDocumentAndTheWindow) {
     EXPECT_FALSE(doc->m_bProgressBar);
     EXPECT_EQ(AfxGetMainWnd()->GetStyle() & WS_CAPTION, 0u);
     EXPECT_EQ(doc->m_nState, PlaybackState::Running);
+    platform::SetScreenSizeAnswer(0, 0);
+}
+
+TEST_F(ControlFileTest, AWindowLargerThanTheDisplayIsLimitedToIt) {
+    platform::SetScreenSizeAnswer(1280, 800);
+    const std::string clip = (MediaDir() / "short.mpg").string();
+    std::ofstream(m_dir / "setup.ini") << "[window]\nwidth=20000\nheight=9000\norgx=0\norgy=0\n";
+    ASSERT_TRUE(Start({clip, "/c", "setup.ini"}));
+    CRect window;
+    AfxGetMainWnd()->GetWindowRect(&window);
+    EXPECT_LE(window.Width(), 1280);
+    EXPECT_LE(window.Height(), 800);
+    EXPECT_GT(window.Width(), 1000);  // as large as the display allows
+    EXPECT_EQ(m_app->m_options.m_nWidth, 20000);  // the file's values are kept
     platform::SetScreenSizeAnswer(0, 0);
 }
 

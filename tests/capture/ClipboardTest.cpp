@@ -93,4 +93,15 @@ TEST(GlobalMemory, BlocksKnowTheirSizeAndGrowOnlyWhenTheyMayMove) {
     EXPECT_EQ(GlobalLock(grown), nullptr);
 }
 
+TEST(GlobalMemory, AFixedBlockShrinksInPlace) {
+    // Large enough that the allocator would move it to shrink it.
+    HGLOBAL block = GlobalAlloc(GPTR, 4 << 20);
+    ASSERT_NE(block, nullptr);
+    static_cast<BYTE*>(GlobalLock(block))[15] = 0x5A;
+    EXPECT_EQ(GlobalReAlloc(block, 16, 0), block);
+    EXPECT_EQ(GlobalSize(block), 16u);
+    EXPECT_EQ(static_cast<const BYTE*>(GlobalLock(block))[15], 0x5A);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+}
+
 }  // namespace

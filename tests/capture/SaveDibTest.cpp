@@ -36,8 +36,9 @@ std::vector<BYTE> PackedDib(const WordCase& c) {
     h.biClrUsed = c.clrUsed;
     std::vector<BYTE> dib(40 + 4 * c.words.size() + c.row.size());
     std::memcpy(dib.data(), &h, 40);
-    std::memcpy(dib.data() + 40, c.words.data(), 4 * c.words.size());
-    std::memcpy(dib.data() + 40 + 4 * c.words.size(), c.row.data(), c.row.size());
+    // An empty table has no data pointer, which memcpy must not see.
+    if (!c.words.empty()) std::memcpy(dib.data() + 40, c.words.data(), 4 * c.words.size());
+    if (!c.row.empty()) std::memcpy(dib.data() + 40 + 4 * c.words.size(), c.row.data(), c.row.size());
     return dib;
 }
 

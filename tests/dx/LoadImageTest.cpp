@@ -149,7 +149,7 @@ TEST_F(LoadImage, FailuresAreResultsWithText) {
         {"header-only.png", bytes.left(8), DXTERR_DECODE_FAILED},
         {"text.png", QByteArray("this is not an image\n"), DXTERR_DECODE_FAILED},
         {"empty.bmp", QByteArray(), DXTERR_DECODE_FAILED},
-        {"garbage.jpg", QByteArray("\xFF\xD8\xFF\xE0 broken jpeg", 20), DXTERR_DECODE_FAILED},
+        {"garbage.jpg", QByteArray("\xFF\xD8\xFF\xE0 broken jpeg"), DXTERR_DECODE_FAILED},
     };
     for (const Case& c : cases) {
         QFile f(dir.filePath(c.name));

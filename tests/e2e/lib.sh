@@ -258,3 +258,12 @@ e2e_write_playlist() {
 # The folder the program runs from (its playlist file lives there); made on
 # demand so a test can put files there before e2e_start_app.
 e2e_program_folder() { mkdir -p "$E2E_WORK/prog" && echo "$E2E_WORK/prog"; }
+# Drops URIs on a window through the XDND protocol (as a file manager or a
+# browser would) at its centre, or at window-relative x y when given:
+# e2e_drop WIN "http://127.0.0.1:8080/a.mpg" [x y].
+e2e_drop() {
+  local win=$1 uri=$2 WX WY WW WH
+  e2e_geometry "$win"
+  local x=$((WX + ${3:-$((WW / 2))})) y=$((WY + ${4:-$((WH / 2))}))
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd-drop.py" "$win" "$x" "$y" "$uri"
+}

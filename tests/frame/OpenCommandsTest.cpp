@@ -110,5 +110,35 @@ TEST_F(OpenTest, CtrlOOpensTheChosenFileAndRemembersIt) {
     EXPECT_EQ(m_app->m_nPlayCount, 0);
 }
 
+TEST_F(OpenTest, TheFirstFilterShowsEveryTypeThePlayerOpens) {
+    const OSVERSIONINFOA old = Windows98();
+    for (const bool windows98 : {false, true}) {
+        platform::SetVersionAnswer(windows98 ? &old : nullptr);
+        StartOn();
+        Choose({"cancelled.mpg"});
+        platform::SetFileDialogHandler([this](const platform::FileDialogRequest& r) {
+            m_requests.push_back(r);
+            return std::vector<std::string>{};
+        });
+        Command(ID_OPEN_FILES);
+        Command(ID_FILE_OPEN);
+        platform::SetVersionAnswer(nullptr);
+    }
+    ASSERT_EQ(m_requests.size(), 4u);
+    for (const platform::FileDialogRequest& r : m_requests) {
+        // "Label (patterns)|patterns|...": the label names what the patterns match.
+        const std::size_t open = r.filter.find('(');
+        const std::size_t close = r.filter.find(")|");
+        ASSERT_NE(close, std::string::npos) << r.filter;
+        const std::string shown = r.filter.substr(open + 1, close - open - 1);
+        const std::string patterns = r.filter.substr(close + 2, r.filter.find('|', close + 2) - close - 2);
+        EXPECT_EQ(shown, patterns);
+        for (const char* type : {"*.mpg;", "*.dat;", "*.avi;", "*.wav;", "*.mp3;", "*.mid;", "*.mp4;", "*.mkv;",
+                                 "*.ogg;", "*.flac;"}) {
+            EXPECT_NE((patterns + ";").find(type), std::string::npos) << type << " in " << patterns;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace frame_tests

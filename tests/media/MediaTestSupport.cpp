@@ -2,6 +2,7 @@
 
 #include "platform/media/GstGraph.h"
 #include "platform/media/GstSupport.h"
+#include "platform/sys/Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ std::string MediaPath(const std::string& name) {
     return (exe.parent_path().parent_path() / "test-media" / name).string();
 }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text) { return WideFromMultiByte(text); }
 
 CComPtr<IGraphBuilder> NewRealGraph() {
     CComPtr<IGraphBuilder> graph;

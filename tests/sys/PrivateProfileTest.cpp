@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +54,9 @@ protected:
         "[control]\n"
         "autoexit=true\n"
         "[media]\n"
-        "rate = 1.5 ; not a comment\n";
+        "rate = 1.5 ; not a comment\n"
+        "[nul]\n"
+        "mode=full" + std::string(1, '\0') + "screen\n";
     }
 
     fs::path m_dir;
@@ -85,6 +91,7 @@ TEST_F(PrivateProfileTest, ReadsValuesAsTheOldCallDid) {
         {"value cut to size - 1", "window", "long", "", "setup.ini", std::string(255, 'x')},
         {"semicolon inside a value kept", "media", "rate", "1.0", "setup.ini", "1.5 ; not a comment"},
         {"absent key gives default", "media", "loop", "none", "setup.ini", "none"},
+        {"a value ends at a NUL byte", "nul", "mode", "", "setup.ini", "full"},
         {"absent section gives default", "audio", "volume", "-1000", "setup.ini", "-1000"},
         {"absent file gives default", "control", "keyboard", "enable", "missing.ini", "enable"},
         {"full path works too", "window", "mode", "", nullptr, "fullscreen"},
@@ -115,6 +122,44 @@ TEST_F(PrivateProfileTest, TinyBuffersNeverOverflow) {
     EXPECT_EQ(std::string(buffer), "di");
     EXPECT_EQ(buffer[3], '#');
     EXPECT_EQ(GetPrivateProfileStringA("control", "keyboard", "", nullptr, 3, "setup.ini"), 0u);
+}
+
+std::string Read(const char* section, const char* key, const char* file) {
+    char buffer[256];
+    GetPrivateProfileStringA(section, key, "default", buffer, sizeof buffer, file);
+    return buffer;
+}
+
+TEST_F(PrivateProfileTest, FilesThatNeverEndAreReadOnlyAsFarAsAProfileCanReach) {
+    ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+    // Past the first mebibyte nothing is seen; what comes before is.
+    std::ofstream("huge.ini", std::ios::binary)
+        << "[control]\nkeyboard=disable\n" << std::string(1 << 20, ';') << "\nvbar=disable\n";
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ(Read("control", "keyboard", "/dev/zero"), "default");
+        EXPECT_EQ(Read("control", "keyboard", "pipe.ini"), "default");  // no writer: no wait
+        EXPECT_EQ(Read("control", "keyboard", "huge.ini"), "disable");
+        EXPECT_EQ(Read("control", "vbar", "huge.ini"), "default");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST_F(PrivateProfileTest, AChangedFileIsReadAgain) {
+    // Settled in the past, so that the reader may keep what it read.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time("setup.ini", past);
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "disable");
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "disable");
+    // Rewritten with the same length: only its contents changed.
+    std::ofstream("setup.ini", std::ios::binary)
+        << "[control]\nkeyboard=enabled\n" << std::string(Contents().size() - 27, ' ');
+    ASSERT_EQ(std::filesystem::file_size("setup.ini"), Contents().size());
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enabled");
+    std::filesystem::last_write_time("setup.ini", past + std::chrono::minutes(1));
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "enabled");
+    std::filesystem::remove("setup.ini");
+    EXPECT_EQ(Read("control", "keyboard", "setup.ini"), "default");
 }
 
 }  // namespace

@@ -41,7 +41,13 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t bytes, UINT flags) {
     const auto it = t.sizes.find(Address(block));
     if (it == t.sizes.end()) return nullptr;
     const std::size_t old = it->second;
-    if (bytes > old && !(flags & GMEM_MOVEABLE)) return nullptr;  // could only grow by moving
+    if (!(flags & GMEM_MOVEABLE)) {
+        // A fixed block keeps its address: it cannot grow, and it shrinks in
+        // place (realloc may move even a shrinking block).
+        if (bytes > old) return nullptr;
+        it->second = bytes;
+        return block;
+    }
     void* p = std::realloc(it->first, bytes ? bytes : 1);
     if (!p) return nullptr;
     if ((flags & GMEM_ZEROINIT) && bytes > old) std::memset(static_cast<char*>(p) + old, 0, bytes - old);

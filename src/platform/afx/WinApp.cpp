@@ -98,14 +98,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     const auto& args = Arguments();
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        // A leading dash marks a switch. A leading slash does too, unless the
-        // word is a path: on this system absolute paths begin with a slash,
-        // so "/c" is a switch while "/home/x.mpg" is a file.
-        bool flag = !a.empty() && a[0] == '-';
-        if (!flag && a.size() > 1 && a[0] == '/') {
-            std::error_code ec;
-            flag = a.find('/', 1) == std::string::npos && !std::filesystem::exists(a, ec);
-        }
+        // A leading dash or slash marks a switch, unless the word names
+        // something that exists: on this system absolute paths begin with a
+        // slash and file names may begin with a dash, so "/c" and "-c" are
+        // switches while "/home/x.mpg" and an existing "-take.mpg" are files.
+        std::error_code ec;
+        bool flag = a.size() > 1 && a[0] == '-' && !std::filesystem::exists(a, ec);
+        if (!flag && a.size() > 1 && a[0] == '/') flag = a.find('/', 1) == std::string::npos && !std::filesystem::exists(a, ec);
         info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == args.size());
     }
 }

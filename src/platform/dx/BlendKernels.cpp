@@ -121,6 +121,8 @@ bool HasAvx2() {
 }  // namespace
 
 void MixRowFast(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, std::uint32_t* dst, long n) {
+    // An empty row may come with null rows; memmove must not see them.
+    if (n <= 0) return;
     if (w == 0) {
         if (dst != a) std::memmove(dst, a, n * 4);
         return;

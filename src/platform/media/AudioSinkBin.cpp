@@ -8,9 +8,10 @@ namespace platform::media {
 
 AudioSinkBin MakeAudioSinkBin() {
     AudioSinkBin result;
-    const char* names[] = {"scaletempo", "audioconvert", "audioresample", "audiopanorama", "autoaudiosink"};
-    GstElement* elements[5] = {};
-    for (int i = 0; i < 5; ++i) {
+    const char* names[] = {"scaletempo", "audioconvert", "audioresample", "volume", "audiopanorama", "autoaudiosink"};
+    constexpr int kCount = 6;
+    GstElement* elements[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
         elements[i] = gst_element_factory_make(names[i], nullptr);
         if (!elements[i]) {
             LOG_ERROR("media", "the GStreamer element \"%s\" is missing", names[i]);
@@ -20,8 +21,9 @@ AudioSinkBin MakeAudioSinkBin() {
     }
     GstElement* bin = gst_bin_new("audio-sink-bin");
     for (GstElement* e : elements) gst_bin_add(GST_BIN(bin), e);
-    g_object_set(elements[3], "method", 1 /* simple */, nullptr);
-    if (!gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], nullptr)) {
+    g_object_set(elements[4], "method", 1 /* simple */, nullptr);
+    if (!gst_element_link_many(elements[0], elements[1], elements[2], elements[3], elements[4], elements[5],
+                               nullptr)) {
         LOG_ERROR("media", "cannot link the audio sink bin");
         gst_object_unref(gst_object_ref_sink(bin));
         return {};
@@ -30,7 +32,8 @@ AudioSinkBin MakeAudioSinkBin() {
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
     gst_object_unref(pad);
     result.bin = bin;
-    result.panorama = elements[3];
+    result.volume = elements[3];
+    result.panorama = elements[4];
     return result;
 }
 

@@ -5,12 +5,15 @@
 #include "platform/media/EventQueue.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/MediaLocation.h"
+#include "platform/media/PipelineLife.h"
+#include "platform/media/ResponsiveWait.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/Text.h"
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <thread>
 
 namespace platform::media {
@@ -21,7 +24,7 @@ constexpr long kRenderFileMs = 5000;
 constexpr long kRenderNetworkMs = 15000;
 constexpr long kCompletionInfiniteMs = 2000;
 constexpr GstClockTime kPrerollAfterSeekMs = 2000;
-constexpr auto kShutdownBound = std::chrono::seconds(3);
+constexpr auto kShutdownBound = std::chrono::milliseconds(3000);
 
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     auto& bus = **static_cast<std::shared_ptr<BusState>*>(data);
@@ -35,7 +38,10 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
             std::lock_guard lock(bus.lock);
             const HRESULT hr = HresultFromGstError(error->domain, error->code);
             if (bus.rendering) {
-                if (bus.error == S_OK) bus.error = hr;
+                if (bus.error == S_OK) {
+                    bus.error = hr;
+                    bus.errorText = error->message ? error->message : "";
+                }
             } else {
                 bus.completed = true;
                 bus.completionCode = EC_ERRORABORT;
@@ -92,26 +98,15 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
     default:
         break;
     }
-    // Everything is handled here; nothing piles up on the bus.
+    // Everything is handled here; nothing piles up on the bus. A handler that
+    // drops a message owns it: each message holds its source element, so one
+    // left alive keeps the whole pipeline (threads, descriptors) alive.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
 void ForgetBusState(gpointer data) { delete static_cast<std::shared_ptr<BusState>*>(data); }
 
-// set_state(NULL) joins the streaming threads; a wedged element could keep it
-// forever, so it runs aside and the graph gives up waiting after a bound
-// (leaking the pipeline rather than freezing the user interface).
-void ShutDown(GstElement* pipeline) {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([pipeline, done] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-        done->set_value();
-    }).detach();
-    if (finished.wait_for(kShutdownBound) != std::future_status::ready)
-        LOG_WARNING("media", "the pipeline did not shut down in time; abandoning it");
-}
 }  // namespace
 
 HRESULT GstGraph::Create(REFIID iid, void** ppv) {
@@ -136,7 +131,8 @@ void GstGraph::TearDownPipeline() {
     GstElement* pipeline = std::exchange(m_playbin, nullptr);
     m_videoSink = nullptr;
     m_panorama = nullptr;
-    ShutDown(pipeline);
+    m_volumeElement = nullptr;
+    ShutDownPipeline(pipeline, kShutdownBound);
     m_frames->Clear();
 }
 
@@ -174,30 +170,32 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     TearDownPipeline();
     m_bus->events->Clear();
 
-    const std::string location = Utf8FromWide(file);
-    bool network = false;
-    const std::string uri = UriFromLocation(location, &network);
-    if (uri.empty()) return VFW_E_NOT_FOUND;
-    m_localFile.clear();
-    if (!network) {
-        if (gchar* path = gst_uri_get_location(uri.c_str())) {
-            m_localFile = path;
-            g_free(path);
-        }
+    const std::string name = MultiByteFromWide(file);
+    const MediaLocation where = LocateMedium(name);
+    if (FAILED(where.refusal)) {
+        LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), where.why.c_str());
+        return where.refusal;
     }
+    m_localFile = where.localPath;
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* videoSink = MakeVideoAppSink(m_frames);
     AudioSinkBin audio = MakeAudioSinkBin();
     if (!playbin || !videoSink || !audio.bin) {
-        LOG_ERROR("media", "cannot build a playback pipeline (GStreamer plug-ins missing)");
+        LOG_ERROR("media", "cannot open \"%s\": missing element (a GStreamer plug-in is not installed)", name.c_str());
         if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
         if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
         if (audio.bin) gst_object_unref(gst_object_ref_sink(audio.bin));
         return VFW_E_CANNOT_RENDER;
     }
     gst_object_ref_sink(playbin);
-    g_object_set(playbin, "uri", uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
+    TrackPipeline(playbin);
+    // Volume is the audio sink bin's own element (see AudioSinkBin.h).
+    constexpr guint kSoftVolumeFlag = 0x10;
+    guint flags = 0;
+    g_object_get(playbin, "flags", &flags, nullptr);
+    g_object_set(playbin, "flags", flags & ~kSoftVolumeFlag, nullptr);
+    g_object_set(playbin, "uri", where.uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
 
     {
         std::lock_guard lock(m_bus->lock);
@@ -206,37 +204,72 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         m_bus->eos = false;
         m_bus->completed = false;
         m_bus->error = S_OK;
+        m_bus->errorText.clear();
     }
     GstBus* bus = gst_element_get_bus(playbin);
     gst_bus_set_sync_handler(bus, OnBusMessage, new std::shared_ptr<BusState>(m_bus), ForgetBusState);
     gst_object_unref(bus);
 
-    const GstStateChangeReturn ret = gst_element_set_state(playbin, GST_STATE_PAUSED);
-    HRESULT hr = S_OK;
-    if (ret == GST_STATE_CHANGE_FAILURE) {
+    // The first state change opens the source and the sinks; one of them can
+    // block inside it (an audio output that hangs when descriptors run out),
+    // so it runs aside and is waited for like the preroll that follows.
+    {
         std::lock_guard lock(m_bus->lock);
-        hr = FAILED(m_bus->error) ? m_bus->error : VFW_E_CANNOT_RENDER;
-    } else if (ret == GST_STATE_CHANGE_ASYNC) {
-        const long bound = network ? kRenderNetworkMs : kRenderFileMs;
-        if (!WaitBus(bound, [](BusState& b) { return b.asyncDone || FAILED(b.error); })) {
-            LOG_WARNING("media", "\"%s\" did not open within %ld ms (timeout)", location.c_str(), bound);
-            hr = VFW_E_TIMEOUT;
+        m_bus->started = false;
+    }
+    gst_object_ref(playbin);
+    std::thread([playbin, bus = m_bus] {
+        const GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
+        {
+            std::lock_guard lock(bus->lock);
+            bus->started = true;
+            bus->startResult = result;
         }
+        bus->changed.notify_all();
+        gst_object_unref(playbin);
+    }).detach();
+    HRESULT hr = S_OK;
+    std::string cause;
+    const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;
+    LOG_DEBUG("media", "waiting up to %ld ms for \"%s\" (Esc cancels)", bound, name.c_str());
+    const WaitEnd end = WaitWhilePainting(std::chrono::milliseconds(bound), [this](std::chrono::milliseconds slice) {
+        return WaitBus(static_cast<long>(slice.count()), [](BusState& b) {
+            return FAILED(b.error) || (b.started && (b.startResult != GST_STATE_CHANGE_ASYNC || b.asyncDone));
+        });
+    });
+    GstStateChangeReturn ret = GST_STATE_CHANGE_ASYNC;
+    {
+        std::lock_guard lock(m_bus->lock);
+        if (m_bus->started) ret = m_bus->startResult;
+    }
+    if (end == WaitEnd::TimedOut) {
+        hr = VFW_E_TIMEOUT;
+        cause = "timeout: nothing came within " + std::to_string(bound) + " ms";
+    } else if (end == WaitEnd::Cancelled) {
+        hr = E_ABORT;
+        cause = "cancelled with Esc while waiting";
     }
     if (SUCCEEDED(hr)) {
         std::lock_guard lock(m_bus->lock);
-        if (FAILED(m_bus->error)) hr = m_bus->error;
+        if (FAILED(m_bus->error)) {
+            hr = m_bus->error;
+            cause = m_bus->errorText;
+        } else if (ret == GST_STATE_CHANGE_FAILURE) {
+            hr = VFW_E_CANNOT_RENDER;
+            cause = "the pipeline refused to start";
+        }
     }
     if (SUCCEEDED(hr)) {
         gint videoCount = 0, audioCount = 0;
         g_object_get(playbin, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
         if (videoCount == 0 && audioCount == 0) {
-            LOG_WARNING("media", "\"%s\" has neither sound nor pictures (no streams)", location.c_str());
             hr = VFW_E_UNSUPPORTED_STREAM;
+            cause = "no streams: neither sound nor pictures";
         }
     }
+    if (FAILED(hr)) LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), cause.c_str());
     if (FAILED(hr)) {
-        ShutDown(playbin);
+        ShutDownPipeline(playbin, kShutdownBound);
         m_frames->Clear();
         return hr;
     }
@@ -248,6 +281,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     m_playbin = playbin;
     m_videoSink = videoSink;
     m_panorama = audio.panorama;
+    m_volumeElement = audio.volume;
     m_state = State_Stopped;
     m_stepping = false;
     m_stopTime = -1;
@@ -269,6 +303,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     }
     ApplyVolume();
     ApplyBalance();
+    LOG_DEBUG("media", "opened \"%s\" (%d pipelines alive)", name.c_str(), LivePipelines());
     return S_OK;
 }
 

@@ -29,11 +29,14 @@ struct BusState {
     std::condition_variable changed;
     bool rendering = true;   // errors go to RenderFile, not to the event queue
     bool asyncDone = false;
+    bool started = false;    // the first state change has returned
+    GstStateChangeReturn startResult = GST_STATE_CHANGE_FAILURE;
     bool stepDone = false;
     bool eos = false;        // end reached since the last flushing seek
     bool completed = false;  // end or error since the last run or seek
     LONG completionCode = 0;
     HRESULT error = S_OK;    // first error while rendering
+    std::string errorText;   // and GStreamer's words for it
     std::shared_ptr<EventQueue> events;
 };
 
@@ -104,6 +107,7 @@ public:
     // For MediaHooks.
     GstElement* Playbin() const { return m_playbin; }
     GstElement* Panorama() const { return m_panorama; }
+    GstElement* Volume() const { return m_volumeElement; }
     VideoWidget* Widget() const { return m_widget; }
 
 private:
@@ -133,6 +137,7 @@ private:
     GstElement* m_playbin = nullptr;
     GstElement* m_videoSink = nullptr;  // owned by playbin
     GstElement* m_panorama = nullptr;   // owned by playbin
+    GstElement* m_volumeElement = nullptr;  // owned by playbin
     std::string m_localFile;            // for the bit-rate fallback
 
     OAFilterState m_state = State_Stopped;

@@ -53,7 +53,7 @@ double GstGraph::FrameDuration() const {
 }
 
 void GstGraph::ApplyVolume() {
-    if (m_playbin) g_object_set(m_playbin, "volume", LinearVolumeFromAttenuation(m_volume), nullptr);
+    if (m_volumeElement) g_object_set(m_volumeElement, "volume", LinearVolumeFromAttenuation(m_volume), nullptr);
 }
 
 void GstGraph::ApplyBalance() {

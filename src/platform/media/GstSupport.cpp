@@ -8,81 +8,19 @@
 
 namespace platform::media {
 
-namespace {
-// The automatic audio output would try a JACK server after the desktop's
-// sound server and ALSA; a JACK client may start a server of its own, and a
-// server that died leaves a registry behind on which every later connection
-// hangs. A player should never wait on that: JACK is only used when the
-// system's sound server routes to it.
-void KeepJackOutOfAutomaticChoice() {
-    GstPluginFeature* jack = gst_registry_lookup_feature(gst_registry_get(), "jackaudiosink");
-    if (!jack) return;
-    gst_plugin_feature_set_rank(jack, GST_RANK_NONE);
-    gst_object_unref(jack);
-}
-}  // namespace
-
 void EnsureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
-        KeepJackOutOfAutomaticChoice();
+        // The automatic audio output tries each sink in turn when the sound
+        // server is absent; JACK's client library can then block for ever
+        // on a lock a dead client left behind, inside a state change. It is
+        // not probed; the other outputs and the silent fallback remain.
+        if (GstElementFactory* jack = gst_element_factory_find("jackaudiosink")) {
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(jack), GST_RANK_NONE);
+            gst_object_unref(jack);
+        }
     });
-}
-
-namespace {
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-}  // namespace
-
-std::string Utf8FromWide(const wchar_t* text) {
-    std::string bytes;
-    bool allBytes = true;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (static_cast<std::uint32_t>(*p) > 0xFF) allBytes = false;
-        bytes += static_cast<char>(*p & 0xFF);
-    }
-    // Units that are all bytes and form valid UTF-8 were widened byte by byte;
-    // plain ASCII reads the same either way.
-    if (allBytes && g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return bytes;
-    std::string out;
-    for (const wchar_t* p = text; *p; ++p) AppendUtf8(out, static_cast<char32_t>(*p));
-    return out;
-}
-
-std::string UriFromLocation(const std::string& location, bool* isNetwork) {
-    *isNetwork = false;
-    if (gst_uri_is_valid(location.c_str())) {
-        gchar* scheme = gst_uri_get_protocol(location.c_str());
-        *isNetwork = g_ascii_strcasecmp(scheme, "file") != 0;
-        g_free(scheme);
-        return location;
-    }
-    GError* error = nullptr;
-    gchar* uri = gst_filename_to_uri(location.c_str(), &error);
-    if (!uri) {
-        LogGstMessage("cannot make an address of the path", error, nullptr);
-        g_clear_error(&error);
-        return {};
-    }
-    std::string result(uri);
-    g_free(uri);
-    return result;
 }
 
 HRESULT HresultFromGstError(GQuark domain, int code) {

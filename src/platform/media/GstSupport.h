@@ -12,15 +12,6 @@ namespace platform::media {
 // gst_init exactly once, on first use, from whichever thread gets there.
 void EnsureGstInitialised();
 
-// The product hands over text that was UTF-8 before it was widened; both
-// byte-per-unit and code-point-per-unit widenings are accepted.
-std::string Utf8FromWide(const wchar_t* text);
-
-// A location with a scheme ("http://", "file://", ...) is used as given;
-// anything else is a file path, made absolute against the current folder.
-// Empty when the path cannot be expressed as a URI.
-std::string UriFromLocation(const std::string& location, bool* isNetwork);
-
 // The HRESULT the product sees for a GStreamer error raised while rendering.
 HRESULT HresultFromGstError(GQuark domain, int code);
 

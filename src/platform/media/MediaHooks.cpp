@@ -36,10 +36,10 @@ void NotifyFramePainted() {
 
 bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama) {
     GstGraph* real = RealGraph(graph);
-    if (!real || !real->Playbin() || !real->Panorama()) return false;
+    if (!real || !real->Volume() || !real->Panorama()) return false;
     gdouble volume = 0;
     gfloat pan = 0;
-    g_object_get(real->Playbin(), "volume", &volume, nullptr);
+    g_object_get(real->Volume(), "volume", &volume, nullptr);
     g_object_get(real->Panorama(), "panorama", &pan, nullptr);
     *linearVolume = volume;
     *panorama = pan;

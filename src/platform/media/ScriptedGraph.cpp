@@ -2,6 +2,7 @@
 
 #include "platform/media/EventQueue.h"
 #include "platform/media/GstSupport.h"
+#include "platform/sys/Text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ HRESULT ScriptedGraph::QueryInterface(REFIID iid, void** ppv) {
 
 HRESULT ScriptedGraph::RenderFile(const wchar_t* file, const wchar_t*) {
     if (!file) return E_POINTER;
-    const std::string path = media::Utf8FromWide(file);
+    const std::string path = MultiByteFromWide(file);
     Log("RenderFile " + path);
     const auto it = renderResults.find(path);
     return it == renderResults.end() ? S_OK : it->second;

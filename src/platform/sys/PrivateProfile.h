@@ -8,6 +8,9 @@
 //   trimmed the same way;
 // - at most size - 1 characters are copied, always followed by a terminator.
 // A file name without a folder names a file in the current folder.
+// At most the first mebibyte of a file is read (a device such as /dev/zero
+// or a huge file costs one bounded read), a pipe without a writer reads as
+// empty, and an unchanged regular file is read once for any number of keys.
 // The enumerating forms (null section or key) are not offered: a null
 // section or key gives the default.
 #pragma once

@@ -44,15 +44,25 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
 
 int GetSystemMetrics(int index) {
     if (g_screenW > 0 && g_screenH > 0) {
-        if (index == SM_CXSCREEN) return g_screenW;
-        if (index == SM_CYSCREEN) return g_screenH;
+        switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXVIRTUALSCREEN: return g_screenW;
+        case SM_CYSCREEN:
+        case SM_CYVIRTUALSCREEN: return g_screenH;
+        default: return 0;
+        }
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return index == SM_CXSCREEN ? 1024 : index == SM_CYSCREEN ? 768 : 0;
     const QRect r = screen->geometry();
+    const QRect all = screen->virtualGeometry();
     switch (index) {
     case SM_CXSCREEN: return r.width();
     case SM_CYSCREEN: return r.height();
+    case SM_XVIRTUALSCREEN: return all.x();
+    case SM_YVIRTUALSCREEN: return all.y();
+    case SM_CXVIRTUALSCREEN: return all.width();
+    case SM_CYVIRTUALSCREEN: return all.height();
     default: return 0;
     }
 }

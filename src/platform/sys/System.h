@@ -30,6 +30,11 @@ BOOL GetVersionExA(OSVERSIONINFOA* info);
 // GetSystemMetrics indices.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+// The rectangle that holds every screen of the display.
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
 int GetSystemMetrics(int index);
 
 namespace platform {
@@ -38,6 +43,7 @@ void SetVersionAnswer(const OSVERSIONINFOA* info);
 // Replaces the program's file name (for tests that keep their files in a
 // folder of their own); empty restores the real one.
 void SetModuleFileNameAnswer(const std::string& path);
-// Replaces the screen size answer (for tests); 0 x 0 restores the real one.
+// Replaces the screen size answer (for tests; the virtual screen is then that
+// one screen at 0, 0); 0 x 0 restores the real one.
 void SetScreenSizeAnswer(int width, int height);
 }  // namespace platform

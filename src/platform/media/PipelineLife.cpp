@@ -1,0 +1,76 @@
+#include "platform/media/PipelineLife.h"
+
+#include "platform/sys/Log.h"
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+std::atomic<int> g_live{0};
+std::atomic<int> g_abandoned{0};
+
+void OnPipelineFinalised(gpointer, GObject*) { g_live.fetch_sub(1); }
+
+// The elements of the pipeline that have not reached NULL: the ones to blame.
+std::string ElementsStillRunning(GstElement* pipeline) {
+    std::string names;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GST_OBJECT_LOCK(element);
+        const bool stopped = GST_STATE(element) == GST_STATE_NULL;
+        GST_OBJECT_UNLOCK(element);
+        if (!stopped) {
+            gchar* name = gst_object_get_name(GST_OBJECT(element));
+            if (!names.empty()) names += ", ";
+            names += name ? name : "?";
+            g_free(name);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return names.empty() ? "(none named)" : names;
+}
+}  // namespace
+
+void TrackPipeline(GstElement* pipeline) {
+    g_live.fetch_add(1);
+    g_object_weak_ref(G_OBJECT(pipeline), OnPipelineFinalised, nullptr);
+}
+
+bool ShutDownPipeline(GstElement* pipeline, std::chrono::milliseconds bound) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    // The thread keeps a reference of its own so that the pipeline can still
+    // be inspected here after a time-out.
+    gst_object_ref(pipeline);
+    std::thread([pipeline, done] {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        done->set_value();
+    }).detach();
+    const bool stopped = finished.wait_for(bound) == std::future_status::ready;
+    if (!stopped) {
+        const int count = g_abandoned.fetch_add(1) + 1;
+        gchar* name = gst_object_get_name(GST_OBJECT(pipeline));
+        LOG_WARNING("media",
+                    "pipeline %s did not stop within %lld ms; abandoned (%d so far), still running: %s",
+                    name ? name : "?", static_cast<long long>(bound.count()), count,
+                    ElementsStillRunning(pipeline).c_str());
+        g_free(name);
+    }
+    gst_object_unref(pipeline);
+    return stopped;
+}
+
+int LivePipelines() { return g_live.load(); }
+int AbandonedPipelines() { return g_abandoned.load(); }
+
+}  // namespace platform::media

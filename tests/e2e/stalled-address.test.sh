@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# An address whose server accepts and then says nothing: while the open
+# waits, the window still repaints, and Esc pressed on the keyboard ends the
+# wait at once with the open message; the player goes on afterwards.
+source "$E2E_LIB"
+e2e_start_display
+cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
+
+# A loopback server that accepts connections and never answers (90 s at most).
+/usr/bin/python3 - "$E2E_WORK/port" <<'PY' &
+import socket, sys, time
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(8)
+server.settimeout(0.5)
+open(sys.argv[1], "w").write(str(server.getsockname()[1]))
+held, end = [], time.time() + 90
+while time.time() < end:
+    try:
+        held.append(server.accept()[0])
+    except socket.timeout:
+        pass
+PY
+_e2e_pids+=($!)
+e2e_until 5 "the stalling server" test -s "$E2E_WORK/port"
+port=$(cat "$E2E_WORK/port")
+
+e2e_start_app
+win=$(e2e_wait_main_window Olmo.mpg)
+e2e_focus "$win"
+e2e_drop "$win" "http://127.0.0.1:$port/stalled.mpg" || e2e_fail "the window did not take the dropped address"
+e2e_wait_log "waiting up to [0-9]+ ms for \"http://127.0.0.1:$port/stalled.mpg\"" 10
+
+# The window repaints while it waits: enlarged, its new area is painted
+# with the view's own picture rather than left as it was.
+xdotool windowsize "$win" 560 420
+sleep 1.5
+e2e_shot "$E2E_WORK/waiting.png" "$win"
+e2e_app_alive || e2e_fail "the program ended while waiting"
+convert "$E2E_WORK/waiting.png" -crop 120x100+420+280 +repage "$E2E_WORK/new-area.png"
+dark=$(e2e_share "$E2E_WORK/new-area.png" "r+g+b < 0.08")
+awk -v d="$dark" 'BEGIN { exit !(d < 0.05) }' || e2e_fail "the enlarged window was not repainted ($dark of it dark)"
+e2e_log_has "pomrel info message" && e2e_fail "a message came before Esc"
+
+started=$(date +%s%N)
+e2e_focus "$win"
+e2e_key Escape
+e2e_wait_log "pomrel info message: .*can't play this file" 3
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+e2e_note "Esc to message: ${elapsed_ms} ms"
+e2e_log_has "cannot open \"http://127.0.0.1:$port/stalled.mpg\": cancelled with Esc" ||
+  e2e_fail "the log does not say that Esc cancelled the open"
+
+box=$(e2e_wait_window "Pomrel" 5)
+e2e_key Return
+sleep 0.5
+e2e_app_alive || e2e_fail "the program ended after the message"
+win=$(e2e_wait_window "Pomrel Player XP|stalled|Olmo" 5)
+e2e_focus "$win"
+e2e_key ctrl+e
+status=$(e2e_wait_exit 10)
+[ "$status" = 0 ] || e2e_fail "exit status $status after Ctrl+E"
+echo "PASS"
