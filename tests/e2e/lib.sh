@@ -175,9 +175,23 @@ e2e_drag() {
   sleep 0.3
 }
 
-# Window geometry on screen: sets WX WY WW WH (the client window's).
+# Window geometry on screen: sets WX WY WW WH (the client window's). The X
+# server's own answer: xdotool adds a reparenting window manager's frame
+# offset twice.
 e2e_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WX=/p; s/^Y=/WY=/p; s/^WIDTH=/WW=/p; s/^HEIGHT=/WH=/p')"
+  eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)/WX=\1/p;
+    s/^ *Absolute upper-left Y: *\(-\?[0-9]*\)/WY=\1/p; s/^ *Width: *\([0-9]*\)/WW=\1/p;
+    s/^ *Height: *\([0-9]*\)/WH=\1/p')"
+}
+
+# The outer frame of a managed window (decorations included): sets FX FY FW
+# FH from the client geometry and the window manager's _NET_FRAME_EXTENTS.
+e2e_frame_geometry() {
+  e2e_geometry "$1"
+  local l=0 r=0 t=0 b=0 ext
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  FX=$((WX - l)) FY=$((WY - t)) FW=$((WW + l + r)) FH=$((WH + t + b))
 }
 
 # Screenshot of the whole screen, or of one window when an id is given.
@@ -258,3 +272,15 @@ e2e_write_playlist() {
 # The folder the program runs from (its playlist file lives there); made on
 # demand so a test can put files there before e2e_start_app.
 e2e_program_folder() { mkdir -p "$E2E_WORK/prog" && echo "$E2E_WORK/prog"; }
+
+# The floating transport bar: captioned "VBar", then the play time.
+e2e_wait_vbar() { e2e_wait_window '^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$' "${1:-20}"; }
+# The bar's caption (the play time while a medium is open).
+e2e_vbar_caption() { xdotool getwindowname "$1"; }
+# Clicks button n (1..12) of the transport bar: three buttons to a row.
+e2e_click_vbar_button() {
+  local bar=$1 n=$2
+  e2e_geometry "$bar"
+  local col=$(((n - 1) % 3)) row=$(((n - 1) / 3))
+  e2e_click $((WX + WW * (2 * col + 1) / 6)) $((WY + WH * (2 * row + 1) / 8))
+}

@@ -1,6 +1,7 @@
 #include "platform/afx/ControlBar.h"
 
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WndImpl.h"
 
@@ -160,6 +161,8 @@ void CControlBar::Float(CFrameWnd* frame, POINT point, DWORD) {
     if (!m_pFloatFrame || !m_pFloatFrame->GetSafeHwnd()) {
         m_pFloatFrame = std::make_unique<CFloatingFrame>(this);
         MakeWindow(m_pFloatFrame.get(), owner, true, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        // Keys typed while the bar is active are the frame's, as on the frame.
+        platform::LendKeysToMainWindow(m_pFloatFrame.get());
         m_pDockBar = std::make_unique<CWnd>();
         MakeWindow(m_pDockBar.get(), WidgetOf(m_pFloatFrame.get()), false, WS_CHILD_STYLE | WS_VISIBLE);
         WidgetOf(m_pDockBar.get())->show();

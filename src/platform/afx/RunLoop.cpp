@@ -1,6 +1,7 @@
 #include "platform/afx/RunLoop.h"
 
 #include "platform/afx/Accel.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/Wnd.h"
@@ -103,7 +104,9 @@ protected:
         }
         m_lastEvent = event;
         m_lastReceiver = widget;
-        CWnd* wnd = CWnd::FromHandle(HandleFromWidget(widget));
+        // A window without one of ours (a message box, a file dialog) keeps
+        // its keys entirely: nothing of the program translates them.
+        CWnd* wnd = KeyTarget(widget);
         CWinApp* app = AfxGetApp();
         if (!wnd || !app) return false;
         auto* key = static_cast<QKeyEvent*>(event);

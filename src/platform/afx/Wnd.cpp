@@ -2,6 +2,7 @@
 
 #include "platform/afx/ControlsImpl.h"
 #include "platform/afx/DC.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/OwnerDraw.h"
 #include "platform/afx/QtHandles.h"
@@ -35,12 +36,14 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
-    QWidget* w = platform::WidgetFromHandle(hwnd);
-    while (w) {
+    // A widget of the platform's own (an edit of a dialog) answers for the
+    // window around it, never for a window beyond its own top-level window:
+    // a message box's button is no part of the frame that owns the box.
+    for (QWidget* w = platform::WidgetFromHandle(hwnd); w; w = w->parentWidget()) {
         if (auto* impl = static_cast<platform::WndImpl*>(w->property("pomrelWnd").value<void*>())) {
             return impl->wnd();
         }
-        w = w->parentWidget();
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
@@ -152,6 +155,7 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 BOOL CWnd::DestroyWindow() {
     if (!m_impl) return FALSE;
     QWidget* widget = m_impl->widget();
+    platform::ReleaseModalWindows(widget);
     // Children go first, as their parent's window takes them along.
     if (widget) {
         for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
