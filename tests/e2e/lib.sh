@@ -200,6 +200,21 @@ e2e_shot() {
   if [ "$id" = root ]; then import -window root "$file"; else import -window "$id" "$file"; fi
 }
 
+# The first band of rows of a PNG in which at least a share (default 0.25)
+# of the pixels have a colour (within 4 %), such as a list's selection bar:
+# prints "top bottom", or nothing.
+e2e_colour_rows() {
+  local file=$1 colour=$2 share=${3:-0.25} height
+  height=$(identify -format %h "$file")
+  convert "$file" -alpha off -fuzz 4% -fill black +opaque "$colour" -fill white -opaque "$colour" \
+    -colorspace gray -scale "1x${height}!" -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\):.*gray(\([0-9]*\)).*/\1 \2/p' |
+    awk -v min="$(awk -v s="$share" 'BEGIN { print int(s * 255) }')" '
+      $2 >= min { if (top == "") top = $1; bottom = $1; next }
+      top != "" { exit }
+      END { if (top != "") print top, bottom }'
+}
+
 # Share (0..1) of pixels in a PNG for which the ImageMagick fx test holds.
 e2e_share() { convert "$1" -fx "$2 ? 1 : 0" -format '%[fx:mean]' info:; }
 
@@ -283,4 +298,16 @@ e2e_click_vbar_button() {
   e2e_geometry "$bar"
   local col=$(((n - 1) % 3)) row=$(((n - 1) / 3))
   e2e_click $((WX + WW * (2 * col + 1) / 6)) $((WY + WH * (2 * row + 1) / 8))
+}
+
+# The playlist file's forms, for byte-for-byte comparisons: a 4-byte
+# little-endian count or position, and a short counted string.
+e2e_plt_long() {
+  printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"
+  printf "\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"
+}
+e2e_plt_string() {
+  local LC_ALL=C
+  [ "${#1}" -lt 255 ] || e2e_fail "e2e_plt_string takes short strings only"
+  printf "\\x$(printf %02x "${#1}")%s" "$1"
 }
