@@ -5,7 +5,7 @@
 #
 # Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick.
 # Environment: E2E_PROGRAM (the player), E2E_MEDIA (generated test media),
-# E2E_SAMPLE (Olmo.mpg); ctest passes them.
+# E2E_SAMPLE (Olmo.mpg), E2E_BUILD (the build tree); ctest passes them.
 
 set -euo pipefail
 
@@ -99,20 +99,30 @@ e2e_start_app() {
     # A copy: the program writes into its media folder (default image A).
     [ -d "$media" ] && cp -rL "$media" "$home/media"
   fi
-  # A small keeper waits for the program and writes down how it ended, so
-  # e2e_wait_exit can tell from any subshell (a command substitution cannot
-  # wait for a child of the test's own shell).
+  _e2e_launch "$E2E_RUN" env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" "$home/pomrel" "$@"
+}
+
+# Starts another command as the program under test (an installed copy, as
+# another user): in folder dir, with the log at debug level in $E2E_LOG.
+# The environment goes along; put env or setpriv in front as needed.
+e2e_start_command() { _e2e_launch "$@"; }
+
+# A small keeper waits for the program and writes down how it ended, so
+# e2e_wait_exit can tell from any subshell (a command substitution cannot
+# wait for a child of the test's own shell).
+_e2e_launch() {
+  local dir=$1; shift
   rm -f "$E2E_WORK/app.pid" "$E2E_WORK/app.status"
   (
-    cd "$E2E_RUN" || exit 1
-    env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" \
-      QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
-      "$home/pomrel" "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
+    cd "$dir" || exit 1
+    env QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+      "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
     echo $! >"$E2E_WORK/app.pid"
     status=0
     wait $! || status=$?
     echo "$status" >"$E2E_WORK/app.status.part" && mv "$E2E_WORK/app.status.part" "$E2E_WORK/app.status"
   ) &
+  _e2e_pids+=($!)
   e2e_until 5 "the program to start" test -s "$E2E_WORK/app.pid"
   E2E_APP_PID=$(cat "$E2E_WORK/app.pid")
 }
@@ -226,7 +236,7 @@ e2e_wait_log() {
 e2e_log_has() { grep -qE -- "$1" "$E2E_LOG"; }
 e2e_log_count() { grep -cE -- "$1" "$E2E_LOG" || true; }
 
-e2e_app_alive() { [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
+e2e_app_alive() { [ -n "$E2E_APP_PID" ] && [ ! -e "$E2E_WORK/app.status" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
 
 # Waits for the program to end; prints its exit status. Fails on a timeout.
 e2e_wait_exit() {

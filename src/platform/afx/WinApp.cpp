@@ -274,7 +274,9 @@ int AfxWinMain(int argc, char** argv) {
     platform::SetApplicationTitle(app->m_strAppName);
     if (!app->InitInstance()) {
         if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
+        // A start that could not get going is a failure to whoever started it.
+        const int code = app->ExitInstance();
+        return code != 0 ? code : 1;
     }
     return app->Run();
 }
