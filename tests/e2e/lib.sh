@@ -302,12 +302,16 @@ e2e_program_folder() { mkdir -p "$E2E_WORK/prog" && echo "$E2E_WORK/prog"; }
 e2e_wait_vbar() { e2e_wait_window '^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$' "${1:-20}"; }
 # The bar's caption (the play time while a medium is open).
 e2e_vbar_caption() { xdotool getwindowname "$1"; }
-# Clicks button n (1..12) of the transport bar: three buttons to a row.
+# Clicks button n (1..12) of the transport bar: three buttons to a row,
+# four rows under the bar's own caption strip (found by its colour).
 e2e_click_vbar_button() {
-  local bar=$1 n=$2
+  local bar=$1 n=$2 top=0 bottom=-1
+  e2e_shot "$E2E_WORK/vbar.png" "$bar"
+  read -r top bottom <<<"$(e2e_colour_rows "$E2E_WORK/vbar.png" '#308cc6')" || true
   e2e_geometry "$bar"
+  local y0=$((WY + ${bottom:--1} + 1)) h=$((WH - ${bottom:--1} - 1))
   local col=$(((n - 1) % 3)) row=$(((n - 1) / 3))
-  e2e_click $((WX + WW * (2 * col + 1) / 6)) $((WY + WH * (2 * row + 1) / 8))
+  e2e_click $((WX + WW * (2 * col + 1) / 6)) $((y0 + h * (2 * row + 1) / 8))
 }
 
 # The playlist file's forms, for byte-for-byte comparisons: a 4-byte
