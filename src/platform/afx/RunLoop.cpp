@@ -183,7 +183,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD 
         Loop().pendingPumped = true;
         return WAIT_OBJECT_0 + count;
     }
-    if (Readable(fd)) return WAIT_OBJECT_0;
+    // A descriptor that became readable just now is seen by the next call
+    // (the idle loop calls again at once) or by the armed watch below: no
+    // second look here, as this runs several times per timer tick.
     if (milliseconds == 0) return WAIT_TIMEOUT;
 
     // Block until the descriptor, the user interface or the time-out wakes us.

@@ -41,9 +41,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     // window around it, never for a window beyond its own top-level window:
     // a message box's button is no part of the frame that owns the box.
     for (QWidget* w = platform::WidgetFromHandle(hwnd); w; w = w->parentWidget()) {
-        if (auto* impl = static_cast<platform::WndImpl*>(w->property("pomrelWnd").value<void*>())) {
-            return impl->wnd();
-        }
+        if (platform::WndImpl* impl = platform::ImplOf(w)) return impl->wnd();
         if (w->isWindow()) break;
     }
     return nullptr;

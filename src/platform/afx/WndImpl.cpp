@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <set>
+#include <unordered_map>
 
 namespace platform {
 
@@ -32,24 +33,43 @@ std::set<QWidget*>& LiveWindows() {
     static std::set<QWidget*> live;
     return live;
 }
+// Which window each widget realises. Looked up for every message (a
+// dynamic property lookup by name cost more than the message itself).
+std::unordered_map<const QWidget*, WndImpl*>& Impls() {
+    static std::unordered_map<const QWidget*, WndImpl*> impls;
+    return impls;
+}
 }  // namespace
 
 bool IsLiveWindow(HWND hwnd) { return hwnd && LiveWindows().count(WidgetFromHandle(hwnd)) > 0; }
 
-WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
-    widget->setProperty("pomrelWnd", QVariant::fromValue(static_cast<void*>(this)));
-    LiveWindows().insert(widget);
-    // The set forgets a widget as it dies, whoever deletes it.
-    QObject::connect(widget, &QObject::destroyed, [widget] { LiveWindows().erase(widget); });
+WndImpl* ImplOf(const QWidget* widget) {
+    const auto it = Impls().find(widget);
+    return it == Impls().end() ? nullptr : it->second;
 }
 
-WndImpl::~WndImpl() {
-    if (m_widget) m_widget->setProperty("pomrelWnd", QVariant());
+WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
+    Impls()[widget] = this;
+    LiveWindows().insert(widget);
+    // Both forget a widget as it dies, whoever deletes it.
+    QObject::connect(widget, &QObject::destroyed, [widget] {
+        LiveWindows().erase(widget);
+        Impls().erase(widget);
+    });
+}
+
+WndImpl::~WndImpl() { Forget(); }
+
+void WndImpl::Forget() {
+    if (m_widget) {
+        const auto it = Impls().find(m_widget.data());
+        if (it != Impls().end() && it->second == this) Impls().erase(it);
+    }
 }
 
 void WndImpl::Detach() {
+    Forget();
     if (m_widget) {
-        m_widget->setProperty("pomrelWnd", QVariant());
         if (auto* b = dynamic_cast<WndWidget*>(m_widget.data())) b->impl = nullptr;
         if (auto* b = dynamic_cast<FrameWidget*>(m_widget.data())) b->impl = nullptr;
         if (auto* b = dynamic_cast<StatusWidget*>(m_widget.data())) b->impl = nullptr;
@@ -73,7 +93,7 @@ LRESULT WndImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* want
     QPointer<QWidget> alive = m_widget;
     CWnd* wnd = m_wnd;
     const LRESULT result = wnd->WindowProc(message, wParam, lParam);
-    if (!alive || alive->property("pomrelWnd").value<void*>() != this) {
+    if (!alive || ImplOf(alive) != this) {
         if (wantDefault) *wantDefault = false;
         return result;
     }

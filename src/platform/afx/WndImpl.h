@@ -86,6 +86,8 @@ public:
     void ApplyTopLevelStyle();
 
 private:
+    void Forget();  // the widget no longer answers for this window
+
     QSize m_pendingOuterSize;
     struct CaptionDrag {
         QPoint from;    // screen point of the press
@@ -106,6 +108,8 @@ private:
 
 // Whether hwnd names a window that still exists.
 bool IsLiveWindow(HWND hwnd);
+// The window a widget realises, or null.
+WndImpl* ImplOf(const QWidget* widget);
 
 // Forwards Qt events of a widget to its CWnd as messages.
 bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event);
