@@ -13,7 +13,7 @@ program="$prefix/bin/pomrel-player-xp"
 # The user: "nobody", with a home of its own; the work folder stays closed
 # to it except for the way through, the log and its home.
 user_home="$E2E_WORK/home"
-mkdir -p "$user_home"
+mkdir -p "$user_home/runtime" && chmod 700 "$user_home/runtime"
 cp "$E2E_MEDIA/short.mpg" "$user_home/a.mpg"
 chown -R nobody:nogroup "$user_home"
 chmod 711 "$E2E_WORK"
@@ -21,7 +21,7 @@ touch "$E2E_LOG" && chmod 666 "$E2E_LOG"
 as_user() {
   e2e_start_command "$user_home" setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env HOME="$user_home" XDG_DATA_HOME="$user_home/.local/share" XDG_CONFIG_HOME="$user_home/.config" \
-    XDG_CACHE_HOME="$user_home/.cache" XDG_RUNTIME_DIR="$user_home" "$program" "$@"
+    XDG_CACHE_HOME="$user_home/.cache" XDG_RUNTIME_DIR="$user_home/runtime" "$program" "$@"
 }
 setpriv --reuid=nobody --regid=nogroup --clear-groups touch "$prefix/probe" 2>/dev/null &&
   e2e_fail "the user can write into the installed folder"
@@ -32,9 +32,11 @@ win=$(e2e_wait_main_window Olmo.mpg 30)
 bar=$(e2e_wait_vbar)
 before=$(e2e_vbar_caption "$bar")
 e2e_until 10 "the sample to play" sh -c "[ \"\$(xdotool getwindowname $bar)\" != '$before' ]"
-e2e_shot "$E2E_WORK/sample.png" "$win"
-[ "$(e2e_share "$E2E_WORK/sample.png" 'r > 0.5 && g < 0.3 && b < 0.3')" != 0 ] ||
-  e2e_fail "no picture of the sample (no red bar)"
+red_bar_shown() {
+  e2e_shot "$E2E_WORK/sample.png" "$win"
+  [ "$(e2e_share "$E2E_WORK/sample.png" 'r > 0.5 && g < 0.3 && b < 0.3')" != 0 ]
+}
+e2e_until 10 "a picture of the sample (its red bar)" red_bar_shown
 
 e2e_click_vbar_button "$bar" 1  # Open video file: the title "Default Files"
 e2e_wait_window '^Open$' >/dev/null

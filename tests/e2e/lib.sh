@@ -63,18 +63,26 @@ e2e_start_display() {
       Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
       _e2e_pids+=($!)
       export DISPLAY=":$n"
-      if e2e_until_quiet 5 xdpyinfo; then break; fi
+      # Another test may have taken the same number at the same moment:
+      # the display is ours only if our server holds its lock.
+      if e2e_until_quiet 5 _e2e_own_display "$n" "${_e2e_pids[-1]}" && xdpyinfo >/dev/null 2>&1; then break; fi
       kill "${_e2e_pids[-1]}" 2>/dev/null || true
       unset '_e2e_pids[-1]'
+      unset DISPLAY
     fi
   done
-  xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
   if [ -z "${E2E_NO_WM:-}" ]; then
     HOME="$E2E_WORK" openbox --sm-disable >/dev/null 2>&1 &
     _e2e_pids+=($!)
     # openbox announces itself on the root window once it manages windows.
     e2e_until 10 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
   fi
+}
+
+_e2e_own_display() {
+  kill -0 "$2" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] &&
+    DISPLAY=":$1" xdpyinfo >/dev/null 2>&1
 }
 
 e2e_until_quiet() {
@@ -110,12 +118,17 @@ e2e_start_command() { _e2e_launch "$@"; }
 # A small keeper waits for the program and writes down how it ended, so
 # e2e_wait_exit can tell from any subshell (a command substitution cannot
 # wait for a child of the test's own shell).
+# The sinks that probe JACK (its own and OpenAL's) are left out of the audio
+# sinks tried: a program killed while it probed JACK leaves JACK's shared lock
+# taken, and every later probe on the machine waits for ever (there is no
+# sound device here anyway).
 _e2e_launch() {
   local dir=$1; shift
   rm -f "$E2E_WORK/app.pid" "$E2E_WORK/app.status"
   (
     cd "$dir" || exit 1
     env QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+      GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}" \
       "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
     echo $! >"$E2E_WORK/app.pid"
     status=0
@@ -302,16 +315,15 @@ e2e_program_folder() { mkdir -p "$E2E_WORK/prog" && echo "$E2E_WORK/prog"; }
 e2e_wait_vbar() { e2e_wait_window '^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$' "${1:-20}"; }
 # The bar's caption (the play time while a medium is open).
 e2e_vbar_caption() { xdotool getwindowname "$1"; }
-# Clicks button n (1..12) of the transport bar: three buttons to a row,
-# four rows under the bar's own caption strip (found by its colour).
+# Clicks button n (1..12) of the transport bar: three buttons to a row, four
+# rows at the bottom of the bar's window (under its caption strip). Buttons
+# are as wide as a third of the bar and a pixel less high (16x15 images).
 e2e_click_vbar_button() {
-  local bar=$1 n=$2 top=0 bottom=-1
-  e2e_shot "$E2E_WORK/vbar.png" "$bar"
-  read -r top bottom <<<"$(e2e_colour_rows "$E2E_WORK/vbar.png" '#308cc6')" || true
+  local bar=$1 n=$2
   e2e_geometry "$bar"
-  local y0=$((WY + ${bottom:--1} + 1)) h=$((WH - ${bottom:--1} - 1))
-  local col=$(((n - 1) % 3)) row=$(((n - 1) / 3))
-  e2e_click $((WX + WW * (2 * col + 1) / 6)) $((y0 + h * (2 * row + 1) / 8))
+  local col=$(((n - 1) % 3)) row=$(((n - 1) / 3)) w=$(((WW - 4) / 3))
+  local h=$((w - 1))
+  e2e_click $((WX + 2 + w * col + w / 2)) $((WY + WH - 2 - h * (4 - row) + h / 2))
 }
 
 # The playlist file's forms, for byte-for-byte comparisons: a 4-byte
