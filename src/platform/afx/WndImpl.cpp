@@ -50,6 +50,8 @@ WndImpl* ImplOf(const QWidget* widget) {
 
 WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
     Impls()[widget] = this;
+    // Kept on the widget as well for code that asks the widget itself.
+    widget->setProperty("pomrelWnd", QVariant::fromValue(static_cast<void*>(this)));
     LiveWindows().insert(widget);
     // Both forget a widget as it dies, whoever deletes it.
     QObject::connect(widget, &QObject::destroyed, [widget] {
@@ -64,6 +66,7 @@ void WndImpl::Forget() {
     if (m_widget) {
         const auto it = Impls().find(m_widget.data());
         if (it != Impls().end() && it->second == this) Impls().erase(it);
+        m_widget->setProperty("pomrelWnd", QVariant());
     }
 }
 
