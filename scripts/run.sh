@@ -7,5 +7,6 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/setup-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOMREL_TESTS=OFF -DPOMREL_BENCH=OFF
 cmake --build "$build" --target pomrel sample_media -j"$(nproc)"
-cd "$build/bin"
-exec ./pomrel "$@"
+# From the caller's folder, so relative file and control-file names mean
+# what they say; without a file the player finds the sample beside itself.
+exec "$build/bin/pomrel" "$@"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake pkgconf qt6-base-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   # build: the icon's PNG sizes are drawn from its SVG; the installed entry
   # is announced to the desktop
   librsvg2-bin desktop-file-utils

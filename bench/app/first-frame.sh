@@ -2,7 +2,8 @@
 # Whole-program figures, beside gst-play-1.0 on the same files in the same run:
 #  - time from process start to the first painted picture (median of 5);
 #  - CPU seconds to play the file to its end;
-#  - CPU share while paused for 10 s.
+#  - CPU share while paused for 10 s (paused-cpu.sh beside this one compares
+#    the paused figure with gst-play-1.0 and mpv over a longer time).
 # Usage: xvfb-run -a bench/app/first-frame.sh BUILD_DIR
 # Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps)
 # and ximagesink (gstreamer1.0-x); they are installed when missing.
@@ -12,6 +13,9 @@ for p in xdotool gstreamer1.0-plugins-base-apps gstreamer1.0-x; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p" >/dev/null
 done
+# No sound device here: keep GStreamer away from the sinks that probe JACK,
+# whose shared lock a killed prober leaves taken (every later probe waits).
+export GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/bin/pomrel" "$work/"
@@ -48,7 +52,7 @@ for f in "${files[@]}"; do
   echo "gst-play-1.0 play to end: $(echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}')"
 
   # Paused: F3 on the window after the picture is up, then 10 s of CPU.
-  (cd "$work" && XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" >/dev/null 2>&1) &
+  (cd "$work" && exec env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" >/dev/null 2>&1) &
   pid=$!
   sleep 2
   win=$(xdotool search --pid "$pid" --name "Pomrel Player XP" 2>/dev/null | head -1 || true)

@@ -6,12 +6,18 @@
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FileDialog.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Log.h"
 #include "platform/sys/System.h"
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+namespace {
+constexpr const char* kPlaylistFile = "_playlist.plt";
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -45,10 +51,10 @@ BOOL CTavrinApp::InitInstance() {
     } else {
         const std::string& name = m_cmdInfo.m_strFileName;
         if (name.empty() || GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            if (OpenDocumentFile("Olmo.mpg")) {
+            if (OpenDocumentFile(kDefaultMedium)) {
                 m_pDoc->SetWindowMode(TRUE);
                 m_pDoc->m_nLoop = LoopMode::None;
-                m_pDoc->ApplyTitleAndSize("Olmo.mpg");
+                m_pDoc->ApplyTitleAndSize(kDefaultMedium);
                 m_pDoc->OnPlay();
                 m_bStarting = FALSE;
             }
@@ -67,8 +73,7 @@ BOOL CTavrinApp::InitInstance() {
     RegisterShellFileTypes(FALSE);
     m_pMainWnd->DragAcceptFiles(TRUE);
 
-    m_strPlaylistPath = GetExeDirectory() + "/_playlist.plt";
-    m_diction.Load(m_strPlaylistPath);
+    LoadPlaylists();
 
     // A selection of several files from the desktop plays as a title; the
     // title is kept, so it names the files by their full paths.
@@ -80,6 +85,27 @@ BOOL CTavrinApp::InitInstance() {
     if (files.size() > 1) OpenDocumentFiles(files);
     m_remote.Connect();
     return TRUE;
+}
+
+void CTavrinApp::LoadPlaylists() {
+    const std::string beside = GetExeDirectory() + "/" + kPlaylistFile;
+    m_strPlaylistPath = platform::RuntimeFilePath(GetExeDirectory(), kPlaylistFile);
+    if (m_strPlaylistPath.empty()) {
+        // Neither beside the program nor in the user's data folder (no home
+        // folder): the save at exit tells the user why it failed.
+        LOG_WARNING("playlist", "no folder can hold %s; playlists will not be kept", kPlaylistFile);
+        m_strPlaylistPath = beside;
+    }
+    const bool firstRunElsewhere = m_strPlaylistPath != beside && GetFileAttributesA(m_strPlaylistPath.c_str()) ==
+                                                                      INVALID_FILE_ATTRIBUTES;
+    m_diction.Load(m_strPlaylistPath);
+    // A copy that used to keep its playlists beside the program (or one
+    // installed with a playlist file) hands them on the first time.
+    if (firstRunElsewhere) m_diction.CarryOver(beside);
+    std::vector<std::string> titles;
+    m_diction.GetTitles(titles);
+    LOG_INFO("playlist", "%zu playlists in %s", titles.size(), m_strPlaylistPath.c_str());
+    for (const std::string& title : titles) LOG_DEBUG("playlist", "playlist \"%s\"", title.c_str());
 }
 
 int CTavrinApp::Run() {
@@ -136,7 +162,16 @@ int CTavrinApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
-CDocument* CTavrinApp::OpenDocumentFile(const char* path) { return CWinApp::OpenDocumentFile(path); }
+CDocument* CTavrinApp::OpenDocumentFile(const char* path) {
+    // The sample named without a folder is the one in the current folder;
+    // started from a desktop menu (the home folder current) it is the one
+    // installed with the program.
+    if (path && std::strcmp(path, kDefaultMedium) == 0) {
+        const std::string found = platform::FindReadOnlyFile(path, GetExeDirectory());
+        return CWinApp::OpenDocumentFile(found.c_str());
+    }
+    return CWinApp::OpenDocumentFile(path);
+}
 
 BOOL CTavrinApp::OnIdle(LONG count) {
     // Idle processing follows every message that may have changed the

@@ -42,6 +42,9 @@ public:
     // Media keys and other remote control from the desktop.
     CRemoteControl m_remote{*this};
 
+    // The medium start-up opens without a file of its own.
+    static constexpr const char* kDefaultMedium = "Olmo.mpg";
+
     BOOL InitInstance() override;
     int Run() override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -76,6 +79,13 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Where the playlist file lives: beside the program when the user can
+    // write there (or can write the file there), otherwise in the user's data
+    // folder, which takes over the titles of a file beside the program the
+    // first time.
+    void LoadPlaylists();
 };
 
 // The one application object.

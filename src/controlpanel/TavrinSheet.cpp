@@ -78,7 +78,8 @@ void CTavrinSheet::PlaceOverTransportBar(const Layout& layout) {
 void CTavrinSheet::PrepareDefaultImageA() {
     const std::string target = DefaultImageAPath();
     CVideoFrame frame;
-    if (frame.GrabCurrentImage()) {
+    CTavrinDoc* doc = TavrinApp()->m_pDoc;
+    if (frame.GrabCurrentImage(doc ? doc->m_pGraph : nullptr)) {
         SaveDibAsPng(target, frame.m_pBuffer, static_cast<std::size_t>(frame.m_nSize));
         LOG_DEBUG("sheet", "default image A written from the current frame: %s", target.c_str());
         return;

@@ -11,8 +11,8 @@
 namespace imaging {
 
 // One colour channel of a bit-field pixel: sample = ((p & mask) >> shift),
-// brought to 8 bits. Fields narrower than 8 bits are shifted up (the Part's
-// gain, low bits zero); wider fields keep their top 8 bits, so a 10-bit
+// brought to 8 bits. Fields narrower than 8 bits are shifted up (gained,
+// low bits zero); wider fields keep their top 8 bits, so a 10-bit
 // channel does not wrap.
 struct BitField {
     DWORD mask = 0;

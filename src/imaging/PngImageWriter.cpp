@@ -1,13 +1,15 @@
 // WritePngImage and PngMessage: the libpng stage of the writer.
 //
-// Change from the Part: the PNG is written to a temporary file in the target
-// folder and renamed over the target only when it is complete (the project's
-// rule for user data), so a failure never leaves a truncated file behind.
+// The PNG is written to a temporary file in the target folder and renamed
+// over the target only when it is complete (the project's rule for user
+// data), so a failure never leaves a truncated file behind.
 #include "imaging/PngWriter.h"
 
 #include "platform/afx/MessageBox.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -83,9 +85,12 @@ public:
     std::FILE* File() const { return file_; }
 
     // Flushes, closes and renames over the target; false on any failure (the
-    // temporary file is then removed).
+    // temporary file is then removed). A file replaced keeps its mode.
     bool Commit() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+        struct stat old {};
+        if (ok && ::stat(target_.c_str(), &old) == 0) ok = ::fchmod(::fileno(file_), old.st_mode & 07777) == 0;
+        ok = ok && ::fsync(::fileno(file_)) == 0;
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
         ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
@@ -153,8 +158,8 @@ bool EncodePng(const PngStructs& structs, std::FILE* file, const PngImageRequest
     if (r.pTransColor) {
         const PngColor16& t = *r.pTransColor;
         if (r.nColorType == PNG_COLOR_TYPE_PALETTE) {
-            // The Part's call (a colour, no alpha table) would declare a
-            // one-byte palette tRNS chunk and carry no data. Instead every
+            // A colour with no alpha table would declare a one-byte
+            // palette tRNS chunk and carry no data. Instead every
             // palette entry equal to the colour becomes fully transparent;
             // when none is, there is no transparency chunk.
             std::array<png_byte, 256> alpha;
@@ -192,7 +197,10 @@ BOOL WritePngImage(const PngImageRequest& r) {
 
     const char* path = r.pszPath ? r.pszPath : "";
     StagedFile staged(path);
-    if (!staged.Open()) {
+    // A file the user may not write stays as it is, though the folder would
+    // let a new file take its name.
+    const bool locked = ::access(path, F_OK) == 0 && ::access(path, W_OK) != 0;
+    if (locked || !staged.Open()) {
         PngMessage("Couldn't create png file %s.", path);
         return FALSE;
     }

@@ -1,7 +1,7 @@
 // WriteDibAsPng: checks a DIB and turns its pixels into rows PNG
 // can take, then hands them to WritePngImage.
 //
-// Decisions on what the Part leaves open:
+// How the writer takes what a DIB does not settle:
 // - Top-down DIBs (negative height) are written top row first.
 // - 108-byte headers: the colour table follows the header (offset 108); the
 //   bit-field masks are the ones inside the header (offset 40).

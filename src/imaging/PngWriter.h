@@ -22,9 +22,9 @@ struct PngColor16 {
     WORD gray;
 };
 
-// Input of WriteDibAsPng. The first seven fields are the Part's; the two sizes
-// are ours: they let a caller that knows its buffers have them checked
-// against the header (0 = unknown, the header is trusted as in the Part).
+// Input of WriteDibAsPng. The two sizes at the end let a caller that knows
+// its buffers have them checked against the header (0 = unknown: the header
+// is trusted).
 struct PngDibRequest {
     const char* pszPath = nullptr;         // PNG file to create (8-bit chars)
     const void* pHeader = nullptr;         // BITMAPINFOHEADER (40 or 108 bytes)

@@ -1,8 +1,6 @@
 #include "imaging/VideoFrame.h"
 
-#include "app/TavrinApp.h"
 #include "platform/media/DShow.h"
-#include "playback/TavrinDoc.h"
 
 #include <new>
 
@@ -23,13 +21,10 @@ void CVideoFrame::Free() {
     m_nSize = 0;
 }
 
-BOOL CVideoFrame::GrabCurrentImage() {
-    CTavrinApp* app = TavrinApp();
-    CTavrinDoc* doc = app ? app->m_pDoc : nullptr;
-    if (!doc || !doc->m_pGraph) return FALSE;
+BOOL CVideoFrame::GrabCurrentImage(IGraphBuilder* graph) {
+    if (!graph) return FALSE;
     CComPtr<IBasicVideo> video;
-    if (FAILED(doc->m_pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video))) || !video)
-        return FALSE;
+    if (FAILED(graph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video))) || !video) return FALSE;
     LONG size = 0;
     if (FAILED(video->GetCurrentImage(&size, nullptr)) || size <= 0) return FALSE;
     Free();

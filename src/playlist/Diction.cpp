@@ -4,6 +4,7 @@
 #include "playlist/ArchiveReader.h"
 #include "playlist/ArchiveWriter.h"
 #include "playlist/FileBytes.h"
+#include "platform/sys/Log.h"
 
 #include <filesystem>
 #include <limits>
@@ -44,6 +45,7 @@ BOOL CDiction::Load(std::string path) {
     m_pTitles.reset();
     m_damaged.reset();
     m_strLastError.clear();
+    m_strLoadNotice.clear();
 
     std::error_code ec;
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
@@ -66,9 +68,36 @@ BOOL CDiction::Load(std::string path) {
                          ". The playlists read before the damage are kept; the original file will be kept as \"" +
                          path + ".bak\" when the playlists are saved.";
         m_damaged = DamagedOriginal{path, std::move(content.bytes)};
-        AfxMessageBox(m_strLastError, kWarning);
+        Notify(m_strLastError);
     }
     return TRUE;
+}
+
+BOOL CDiction::CarryOver(const std::string& path) {
+    if (!m_pTitles) return FALSE;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return FALSE;
+    FileContent content = ReadWholeFile(path);
+    if (content.error) {
+        Notify("The playlists in \"" + path + "\" were not carried over: " + *content.error +
+               ". The file was left as it was.");
+        return FALSE;
+    }
+    if (content.bytes.empty()) return TRUE;
+    ArchiveReader reader(content.bytes);
+    if (!Serialize(reader)) {
+        Notify("The playlist file \"" + path + "\" is damaged: " + reader.Error() +
+               ". The playlists read before the damage were carried over; the file was left as it was.");
+    }
+    LOG_INFO("playlist", "playlists carried over from %s", path.c_str());
+    return TRUE;
+}
+
+void CDiction::Notify(const std::string& text) {
+    m_strLoadNotice = text;
+    LOG_WARNING("playlist", "%s", text.c_str());
+    // Start-up goes on: an unattended run must not wait for a click.
+    AfxNoticeBox(text, kWarning);
 }
 
 bool CDiction::KeepDamagedOriginal(const std::string& target) {
@@ -112,22 +141,15 @@ BOOL CDiction::Save(std::string path) {
 }
 
 bool CDiction::Serialize(ArchiveReader& ar) {
+    // A count of zero or less means none, as the file format has it: a
+    // title with such an entry count is read as empty and the next title
+    // follows it.
     LONG titleCount = 0;
     if (!ar.ReadLong(titleCount)) return false;
-    // The writer never makes a negative count: one means the bytes are not
-    // what was written, and nothing after it can be trusted.
-    if (titleCount < 0) {
-        ar.Fail("a negative number of playlists");
-        return false;
-    }
     for (LONG t = 0; t < titleCount; ++t) {
         std::string title;
         LONG entryCount = 0;
         if (!ar.ReadString(title) || !ar.ReadLong(entryCount)) return false;
-        if (entryCount < 0) {
-            ar.Fail("a negative number of entries");
-            return false;
-        }
         // Only a title read to its end reaches the table.
         CPlayGroup group;
         for (LONG e = 0; e < entryCount; ++e) {

@@ -31,9 +31,14 @@ public:
 
     // A missing file gives an empty table (TRUE). A file that cannot be
     // opened for reading and writing gives no table (FALSE, nothing shown).
-    // A damaged file keeps the titles read completely, tells the user once,
-    // and its original bytes go to "<path>.bak" before the first Save over it.
+    // A damaged file keeps the titles read completely, tells the user once
+    // without waiting for an answer, and its original bytes go to
+    // "<path>.bak" before the first Save over it.
     BOOL Load(std::string path);
+    // Adds the titles of another playlist file (one the program may only
+    // read) to the loaded table, as if they had been read with it; that file
+    // is never written. FALSE when there is no table or nothing could be read.
+    BOOL CarryOver(const std::string& path);
     // Replaces the file atomically; on failure the previous file stays as it
     // was and the user is told. Without a table: FALSE, nothing written.
     BOOL Save(std::string path);
@@ -58,6 +63,9 @@ public:
     bool HasTable() const { return m_pTitles != nullptr; }
     // Why the last Load or Save did not fully succeed; empty when it did.
     const std::string& LastError() const { return m_strLastError; }
+    // What the user was told about the file when it was read (damage); kept
+    // to be told again where the playlists are shown. Empty when it read well.
+    const std::string& LoadNotice() const { return m_strLoadNotice; }
 
 private:
     using TitleMap = OrderedMap<CPlayGroup>;
@@ -66,6 +74,7 @@ private:
     void Merge(const std::string& title, CPlayGroup group);
     // Keeps a damaged file's original beside it before it is first replaced.
     bool KeepDamagedOriginal(const std::string& target);
+    void Notify(const std::string& text);
 
     std::unique_ptr<TitleMap> m_pTitles;
     // A damaged file read by Load, until its bytes are safe in "<path>.bak".
@@ -75,4 +84,5 @@ private:
     };
     std::optional<DamagedOriginal> m_damaged;
     std::string m_strLastError;
+    std::string m_strLoadNotice;
 };

@@ -1,5 +1,8 @@
 #include "playlist/FileBytes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +37,35 @@ std::FILE* CreateTemporaryBeside(const fs::path& target, fs::path& temp, int& er
     return nullptr;
 }
 
+// Writes over the file itself: for a file the user may write in a folder the
+// user may not (no temporary file can be made there). The bytes are on the
+// disk when this succeeds; a failure part way leaves the file damaged, which
+// is why this is only the fallback.
+std::optional<std::string> WriteInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return "it cannot be opened for writing: " + SystemReason(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            return "it could not be written in place: " + SystemReason(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return "it could not be written in place: " + SystemReason(error);
+    }
+    if (::close(fd) != 0) return "it could not be written in place: " + SystemReason(errno);
+    return std::nullopt;
+}
+
+bool FolderRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 }  // namespace
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -41,10 +73,19 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     fs::path temp;
     int error = 0;
     std::FILE* file = CreateTemporaryBeside(target, temp, error);
-    if (!file) return "no temporary file could be made beside it: " + SystemReason(error);
+    if (!file) {
+        std::error_code ec;
+        if (FolderRefusesNewFiles(error) && fs::is_regular_file(fs::symlink_status(target, ec)) &&
+            ::access(path.c_str(), W_OK) == 0) {
+            return WriteInPlace(path, bytes);
+        }
+        return "no temporary file could be made beside it: " + SystemReason(error);
+    }
 
+    // On the disk before it takes the name: after a crash the name holds the
+    // old bytes or the new ones, never an empty file.
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                         std::fflush(file) == 0;
+                         std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     error = errno;
     const bool closed = std::fclose(file) == 0;
     if (!closed && written) error = errno;
@@ -67,13 +108,10 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     return std::nullopt;
 }
 
-FileContent ReadWritableFile(const std::string& path) {
+namespace {
+
+FileContent ReadOpened(std::fstream& file) {
     FileContent content;
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) {
-        content.error = "it cannot be opened for reading and writing: " + SystemReason(errno);
-        return content;
-    }
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     file.seekg(0, std::ios::beg);
@@ -88,4 +126,18 @@ FileContent ReadWritableFile(const std::string& path) {
         content.bytes.clear();
     }
     return content;
+}
+
+}  // namespace
+
+FileContent ReadWritableFile(const std::string& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file) return {{}, "it cannot be opened for reading and writing: " + SystemReason(errno)};
+    return ReadOpened(file);
+}
+
+FileContent ReadWholeFile(const std::string& path) {
+    std::fstream file(path, std::ios::in | std::ios::binary);
+    if (!file) return {{}, "it cannot be opened for reading: " + SystemReason(errno)};
+    return ReadOpened(file);
 }

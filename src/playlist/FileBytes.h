@@ -10,7 +10,9 @@
 #include <string_view>
 
 // Returns the reason when the file could not be written; nothing on success.
-// The new file keeps the permissions of the file it replaces.
+// The new file keeps the permissions of the file it replaces. A file the
+// user may write in a folder the user may not is written in place instead
+// (and flushed to the disk), as no temporary file can be made beside it.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The whole content of a file opened for reading and writing (the playlist
@@ -20,3 +22,6 @@ struct FileContent {
     std::optional<std::string> error;
 };
 FileContent ReadWritableFile(const std::string& path);
+
+// The whole content of a file opened for reading only.
+FileContent ReadWholeFile(const std::string& path);

@@ -40,7 +40,7 @@ DibView ViewOf(const CVideoFrame& frame) {
 TEST_F(VideoFrameTest, AGrabbedFrameSavesAsAPngWithItsOwnPixels) {
     ASSERT_TRUE(Start({(MediaDir() / "short.mpg").string()}));
     CVideoFrame frame;
-    ASSERT_TRUE(frame.GrabCurrentImage());
+    ASSERT_TRUE(frame.GrabCurrentImage(Doc()->m_pGraph));
     ASSERT_EQ(frame.m_nSize, 40 + 352 * 240 * 4);
     const DibView dib = ViewOf(frame);
     ASSERT_EQ(dib.width, 352);
@@ -85,16 +85,16 @@ TEST_F(VideoFrameTest, WithoutAVideoPictureNothingIsGrabbed) {
         ASSERT_TRUE(Start({(MediaDir() / c.file).string()}));
         if (c.emptyDocument) Command(ID_FILE_NEW);
         CVideoFrame frame(16);  // something held before: the failure must not keep it half-replaced
-        EXPECT_FALSE(frame.GrabCurrentImage());
+        EXPECT_FALSE(frame.GrabCurrentImage(Doc()->m_pGraph));
         EXPECT_TRUE(frame.m_nSize == 0 ? frame.m_pBuffer == nullptr : frame.m_pBuffer != nullptr);
         EXPECT_TRUE(m_messages.empty());
         Finish();
     }
 }
 
-TEST(VideoFrame, WithoutTheApplicationNothingIsGrabbed) {
+TEST(VideoFrame, WithoutAGraphNothingIsGrabbed) {
     CVideoFrame frame;
-    EXPECT_FALSE(frame.GrabCurrentImage());
+    EXPECT_FALSE(frame.GrabCurrentImage(nullptr));
     EXPECT_EQ(frame.m_nSize, 0);
     EXPECT_EQ(frame.m_pBuffer, nullptr);
 }

@@ -5,7 +5,7 @@
 #
 # Needs: Xvfb, openbox, xdotool, xwininfo, ImageMagick.
 # Environment: E2E_PROGRAM (the player), E2E_MEDIA (generated test media),
-# E2E_SAMPLE (Olmo.mpg); ctest passes them.
+# E2E_SAMPLE (Olmo.mpg), E2E_BUILD (the build tree); ctest passes them.
 
 set -euo pipefail
 
@@ -63,18 +63,26 @@ e2e_start_display() {
       Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
       _e2e_pids+=($!)
       export DISPLAY=":$n"
-      if e2e_until_quiet 5 xdpyinfo; then break; fi
+      # Another test may have taken the same number at the same moment:
+      # the display is ours only if our server holds its lock.
+      if e2e_until_quiet 5 _e2e_own_display "$n" "${_e2e_pids[-1]}" && xdpyinfo >/dev/null 2>&1; then break; fi
       kill "${_e2e_pids[-1]}" 2>/dev/null || true
       unset '_e2e_pids[-1]'
+      unset DISPLAY
     fi
   done
-  xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
   if [ -z "${E2E_NO_WM:-}" ]; then
     HOME="$E2E_WORK" openbox --sm-disable >/dev/null 2>&1 &
     _e2e_pids+=($!)
     # openbox announces itself on the root window once it manages windows.
     e2e_until 10 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
   fi
+}
+
+_e2e_own_display() {
+  kill -0 "$2" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] &&
+    DISPLAY=":$1" xdpyinfo >/dev/null 2>&1
 }
 
 e2e_until_quiet() {
@@ -99,20 +107,35 @@ e2e_start_app() {
     # A copy: the program writes into its media folder (default image A).
     [ -d "$media" ] && cp -rL "$media" "$home/media"
   fi
-  # A small keeper waits for the program and writes down how it ended, so
-  # e2e_wait_exit can tell from any subshell (a command substitution cannot
-  # wait for a child of the test's own shell).
+  _e2e_launch "$E2E_RUN" env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" "$home/pomrel" "$@"
+}
+
+# Starts another command as the program under test (an installed copy, as
+# another user): in folder dir, with the log at debug level in $E2E_LOG.
+# The environment goes along; put env or setpriv in front as needed.
+e2e_start_command() { _e2e_launch "$@"; }
+
+# A small keeper waits for the program and writes down how it ended, so
+# e2e_wait_exit can tell from any subshell (a command substitution cannot
+# wait for a child of the test's own shell).
+# The sinks that probe JACK (its own and OpenAL's) are left out of the audio
+# sinks tried: a program killed while it probed JACK leaves JACK's shared lock
+# taken, and every later probe on the machine waits for ever (there is no
+# sound device here anyway).
+_e2e_launch() {
+  local dir=$1; shift
   rm -f "$E2E_WORK/app.pid" "$E2E_WORK/app.status"
   (
-    cd "$E2E_RUN" || exit 1
-    env XDG_CONFIG_HOME="$E2E_WORK/config" XDG_DATA_HOME="$E2E_WORK/data" \
-      QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
-      "$home/pomrel" "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
+    cd "$dir" || exit 1
+    env QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+      GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}" \
+      "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
     echo $! >"$E2E_WORK/app.pid"
     status=0
     wait $! || status=$?
     echo "$status" >"$E2E_WORK/app.status.part" && mv "$E2E_WORK/app.status.part" "$E2E_WORK/app.status"
   ) &
+  _e2e_pids+=($!)
   e2e_until 5 "the program to start" test -s "$E2E_WORK/app.pid"
   E2E_APP_PID=$(cat "$E2E_WORK/app.pid")
 }
@@ -175,15 +198,44 @@ e2e_drag() {
   sleep 0.3
 }
 
-# Window geometry on screen: sets WX WY WW WH (the client window's).
+# Window geometry on screen: sets WX WY WW WH (the client window's). The X
+# server's own answer: xdotool adds a reparenting window manager's frame
+# offset twice.
 e2e_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WX=/p; s/^Y=/WY=/p; s/^WIDTH=/WW=/p; s/^HEIGHT=/WH=/p')"
+  eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)/WX=\1/p;
+    s/^ *Absolute upper-left Y: *\(-\?[0-9]*\)/WY=\1/p; s/^ *Width: *\([0-9]*\)/WW=\1/p;
+    s/^ *Height: *\([0-9]*\)/WH=\1/p')"
+}
+
+# The outer frame of a managed window (decorations included): sets FX FY FW
+# FH from the client geometry and the window manager's _NET_FRAME_EXTENTS.
+e2e_frame_geometry() {
+  e2e_geometry "$1"
+  local l=0 r=0 t=0 b=0 ext
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  FX=$((WX - l)) FY=$((WY - t)) FW=$((WW + l + r)) FH=$((WH + t + b))
 }
 
 # Screenshot of the whole screen, or of one window when an id is given.
 e2e_shot() {
   local file=$1 id=${2:-root}
   if [ "$id" = root ]; then import -window root "$file"; else import -window "$id" "$file"; fi
+}
+
+# The first band of rows of a PNG in which at least a share (default 0.25)
+# of the pixels have a colour (within 4 %), such as a list's selection bar:
+# prints "top bottom", or nothing.
+e2e_colour_rows() {
+  local file=$1 colour=$2 share=${3:-0.25} height
+  height=$(identify -format %h "$file")
+  convert "$file" -alpha off -fuzz 4% -fill black +opaque "$colour" -fill white -opaque "$colour" \
+    -colorspace gray -scale "1x${height}!" -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\):.*gray(\([0-9]*\)).*/\1 \2/p' |
+    awk -v min="$(awk -v s="$share" 'BEGIN { print int(s * 255) }')" '
+      $2 >= min { if (top == "") top = $1; bottom = $1; next }
+      top != "" { exit }
+      END { if (top != "") print top, bottom }'
 }
 
 # Share (0..1) of pixels in a PNG for which the ImageMagick fx test holds.
@@ -197,7 +249,7 @@ e2e_wait_log() {
 e2e_log_has() { grep -qE -- "$1" "$E2E_LOG"; }
 e2e_log_count() { grep -cE -- "$1" "$E2E_LOG" || true; }
 
-e2e_app_alive() { [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
+e2e_app_alive() { [ -n "$E2E_APP_PID" ] && [ ! -e "$E2E_WORK/app.status" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; }
 
 # Waits for the program to end; prints its exit status. Fails on a timeout.
 e2e_wait_exit() {
@@ -266,4 +318,31 @@ e2e_drop() {
   e2e_geometry "$win"
   local x=$((WX + ${3:-$((WW / 2))})) y=$((WY + ${4:-$((WH / 2))}))
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd-drop.py" "$win" "$x" "$y" "$uri"
+}
+
+# The floating transport bar: captioned "VBar", then the play time.
+e2e_wait_vbar() { e2e_wait_window '^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$' "${1:-20}"; }
+# The bar's caption (the play time while a medium is open).
+e2e_vbar_caption() { xdotool getwindowname "$1"; }
+# Clicks button n (1..12) of the transport bar: three buttons to a row, four
+# rows at the bottom of the bar's window (under its caption strip). Buttons
+# are as wide as a third of the bar and a pixel less high (16x15 images).
+e2e_click_vbar_button() {
+  local bar=$1 n=$2
+  e2e_geometry "$bar"
+  local col=$(((n - 1) % 3)) row=$(((n - 1) / 3)) w=$(((WW - 4) / 3))
+  local h=$((w - 1))
+  e2e_click $((WX + 2 + w * col + w / 2)) $((WY + WH - 2 - h * (4 - row) + h / 2))
+}
+
+# The playlist file's forms, for byte-for-byte comparisons: a 4-byte
+# little-endian count or position, and a short counted string.
+e2e_plt_long() {
+  printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"
+  printf "\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"
+}
+e2e_plt_string() {
+  local LC_ALL=C
+  [ "${#1}" -lt 255 ] || e2e_fail "e2e_plt_string takes short strings only"
+  printf "\\x$(printf %02x "${#1}")%s" "$1"
 }

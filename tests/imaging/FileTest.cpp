@@ -4,7 +4,9 @@
 #include "TestDib.h"
 
 #include "imaging/PngWriter.h"
+#include "support/Unprivileged.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -121,8 +123,41 @@ TEST(WriteDibAsPngTest, RefusalKeepsTheOldFile) {
     EXPECT_THAT(box.Entries(), ElementsAre("frame.png"));
 }
 
-// The sizes are optional: a caller that cannot say trusts the header, as in
-// the Part.
+// A picture written over an older file keeps that file's mode.
+TEST(WritePngImageTest, ReplacedFileKeepsItsMode) {
+    Sandbox box;
+    const std::string path = box.Path("shared.png");
+    std::ofstream(path) << "old";
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read | std::filesystem::perms::group_write;
+    std::filesystem::permissions(path, mode);
+    SmallImage image;
+    ASSERT_EQ(WritePngImage(image.Request(path)), TRUE);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
+    ExpectCleanRead(ReadPng(path));
+}
+
+// A file the user may not write is refused, though the folder would let a
+// new file take its name; it stays as it was. (Run as a user other than
+// root, who writes anything.)
+TEST(WritePngImageTest, ReadOnlyFileIsRefusedAndKept) {
+    Sandbox box;
+    std::filesystem::permissions(box.Dir(), std::filesystem::perms::all);
+    const std::string path = box.Path("locked.png");
+    std::ofstream(path) << "locked picture";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const bool refused = testing_support::RunAsUnprivileged([&] {
+        SmallImage image;
+        return WritePngImage(image.Request(path)) == FALSE && box.Messages().size() == 1 &&
+               box.Messages()[0].text == "Couldn't create png file " + path + ".";
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Contents(path), "locked picture");
+    EXPECT_THAT(box.Entries(), ElementsAre("locked.png"));
+}
+
+// The sizes are optional: a caller that cannot say trusts the header.
 TEST(WriteDibAsPngTest, SizesMayBeUnknown) {
     Sandbox box;
     TestDib dib = MakeDib({.width = 5, .height = 3, .bitCount = 8, .clrUsed = 9});

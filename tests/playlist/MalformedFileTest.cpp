@@ -29,8 +29,8 @@ std::vector<Case> Cases() {
          "ends in the middle of a text length"},
         {"ends in a position", Long(2) + kGood + Str("T") + Long(1) + Str("n") + Str("/n") + Bytes({0x00}),
          {"Good"}, "ends in the middle of a count"},
-        {"negative title count", Long(-1) + kGood, {}, "negative number of playlists"},
-        {"negative entry count", Long(2) + kGood + Str("Neg") + Long(-3), {"Good"}, "negative number of entries"},
+        // No titles, as the count says; what follows was never written by us.
+        {"bytes after a negative title count", Long(-1) + kGood, {}, "unexpected bytes"},
         {"4-byte length past the end", Long(2) + kGood + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
          {"Good"}, "ends in the middle of a text"},
         {"2-byte length past the end", Long(2) + kGood + Bytes({0xFF, 0x00, 0x10, 'x'}), {"Good"},
@@ -49,6 +49,7 @@ TEST_F(MalformedFile, KeepsCompleteTitlesAndTheOriginalBytes) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.label);
         m_messages.clear();
+        m_modeless.clear();
         std::error_code ec;
         fs::remove(m_path + ".bak", ec);
         WriteFile(m_path, c.bytes);
@@ -61,6 +62,8 @@ TEST_F(MalformedFile, KeepsCompleteTitlesAndTheOriginalBytes) {
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_NE(m_messages[0].find(c.reason), std::string::npos) << m_messages[0];
         EXPECT_NE(m_messages[0].find(m_path + ".bak"), std::string::npos) << m_messages[0];
+        EXPECT_EQ(diction.LoadNotice(), m_messages[0]);  // kept to be told again
+        EXPECT_TRUE(m_modeless[0]);  // start-up does not wait for the user
         EXPECT_EQ(ReadFile(m_path), c.bytes);  // reading changes nothing
         EXPECT_FALSE(fs::exists(m_path + ".bak"));
 
@@ -114,6 +117,42 @@ TEST_F(MalformedFile, NoBackupMeansNoSave) {
     EXPECT_TRUE(diction.Save(m_path));
     EXPECT_EQ(ReadFile(m_path + ".bak"), damaged);
     EXPECT_EQ(ReadFile(m_path), Long(1) + kGood);
+}
+
+// A count of zero or less means none: that title is empty, the titles after
+// it are read, and the file is not damaged.
+TEST_F(MalformedFile, NonPositiveCountsMeanNone) {
+    struct NoneCase {
+        const char* label;
+        std::string bytes;
+        std::vector<std::string> titles;
+        std::string savedBack;
+    };
+    const std::string empty = Str("Neg") + Long(0);
+    const std::vector<NoneCase> cases = {
+        {"negative entry count, then a title", Long(3) + Str("Neg") + Long(-3) + kGood + Str("Last") + Long(1) +
+                                                   Entry("z", "/z", 0),
+         {"Neg", "Good", "Last"}, Long(3) + empty + kGood + Str("Last") + Long(1) + Entry("z", "/z", 0)},
+        {"lowest entry count", Long(2) + kGood + Str("Neg") + Long(INT32_MIN), {"Good", "Neg"},
+         Long(2) + kGood + empty},
+        {"zero entry count", Long(2) + Str("Neg") + Long(0) + kGood, {"Neg", "Good"}, Long(2) + empty + kGood},
+        {"negative title count alone", Long(-7), {}, Long(0)},
+    };
+    for (const NoneCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_messages.clear();
+        WriteFile(m_path, c.bytes);
+        CDiction diction;
+        ASSERT_TRUE(diction.Load(m_path));
+        std::vector<std::string> titles;
+        ASSERT_TRUE(diction.GetTitles(titles));
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_TRUE(diction.LoadNotice().empty());
+        ASSERT_TRUE(diction.Save(m_path));
+        EXPECT_EQ(ReadFile(m_path), c.savedBack);
+        EXPECT_FALSE(fs::exists(m_path + ".bak"));
+    }
 }
 
 TEST_F(MalformedFile, EmptyFileIsAnEmptyTable) {

@@ -52,6 +52,7 @@ protected:
         m_path = (m_dir / "_playlist.plt").string();
         m_previousHandler = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
             m_messages.push_back(request.text);
+            m_modeless.push_back(request.modeless);
             return IDOK;
         });
     }
@@ -83,6 +84,7 @@ protected:
     fs::path m_dir;
     std::string m_path;
     std::vector<std::string> m_messages;
+    std::vector<bool> m_modeless;  // per message: a notice nobody waits for
     platform::MessageBoxHandler m_previousHandler;
 };
 

@@ -1,6 +1,7 @@
 #include "PlaylistFixture.h"
 
 #include "playlist/Diction.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -70,18 +71,27 @@ TEST_F(SaveFailure, WriteThatCannotFinishLeavesTheOldFile) {
     EXPECT_TRUE(reread.GetItem("Big", "big", item));
 }
 
-TEST_F(SaveFailure, UnwritableFolderLeavesTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not stop root; the file-size test covers this";
+// A playlist file the user may write in a folder the user may not (a shared
+// copy of the program): saved in place and flushed, its mode kept, nothing
+// left beside it.
+TEST_F(SaveFailure, WritableFileInReadOnlyFolderIsSavedInPlace) {
     WriteFile(m_path, kOld);
-    CDiction diction;
-    ASSERT_TRUE(diction.Load(m_path));
-    MakeLarge(diction);
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(diction.Save(m_path));
+    const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(m_path, shared);
+    // Root's folder is closed to "nobody"; another user closes it to itself.
+    if (geteuid() != 0) fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool saved = testing_support::RunAsUnprivileged([this] {
+        CDiction diction;
+        CPlayItem item{"/b", 1};
+        return diction.Load(m_path) && diction.AddItem("Old", "b", item) && diction.Save(m_path) &&
+               m_messages.empty();
+    });
     fs::permissions(m_dir, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(m_path), kOld);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFile(m_path), Long(1) + Str("Old") + Long(2) + Entry("a", "/a.mpg", 0) + Entry("b", "/b", 1));
+    EXPECT_EQ(fs::status(m_path).permissions(), shared);
     EXPECT_TRUE(StrayFiles().empty());
-    EXPECT_EQ(m_messages.size(), 1u);
 }
 
 TEST_F(SaveFailure, MissingFolderIsReported) {

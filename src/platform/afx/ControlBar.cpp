@@ -1,6 +1,8 @@
 #include "platform/afx/ControlBar.h"
 
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/KeyRoute.h"
+#include "platform/afx/MiniFrame.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WndImpl.h"
 
@@ -14,9 +16,9 @@ constexpr const char* kHolderProperty = "pomrelDockHolder";
 
 QWidget* WidgetOf(const CWnd* wnd) { return wnd && wnd->Impl() ? wnd->Impl()->widget() : nullptr; }
 
-// The tool window of a floating bar. Closing it (the window manager may
-// offer that even without a close box) hides the bar instead of destroying
-// it, so the bar can be shown again.
+// The tool window of a floating bar. Closing it (a window manager may still
+// send a close) hides the bar instead of destroying it, so the bar can be
+// shown again.
 class CFloatingFrame : public CWnd {
 public:
     explicit CFloatingFrame(CControlBar* bar) : m_bar(bar) {}
@@ -34,18 +36,21 @@ private:
     CControlBar* m_bar;
 };
 
-// A plain window of the platform: the floating frame (top level) or the
-// dock bar inside it.
-void MakeWindow(CWnd* wnd, QWidget* parent, bool toolWindow, DWORD style) {
-    auto* widget = new platform::WndWidget(parent);
-    if (toolWindow) {
-        widget->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    }
+// A window of the platform for the bar to float in: the floating frame (top
+// level, a mini frame over the owner) or the dock bar inside it.
+void MakeWindow(CWnd* wnd, QWidget* parent, bool floatingFrame, DWORD style) {
+    platform::WndWidget* widget =
+        floatingFrame ? new platform::MiniFrameWidget(parent) : new platform::WndWidget(parent);
     auto* impl = new platform::WndImpl(wnd, widget);
     widget->impl = impl;
     impl->style = style;
+    impl->drawsOwnCaption = floatingFrame;
     wnd->AttachImpl(impl);
-    if (toolWindow) impl->ApplyTopLevelStyle();
+}
+
+int CaptionHeight(CWnd* floating) {
+    auto* frame = dynamic_cast<platform::MiniFrameWidget*>(WidgetOf(floating));
+    return frame ? frame->CaptionHeight() : 0;
 }
 
 QToolBar* Holder(QWidget* bar) { return bar ? qobject_cast<QToolBar*>(bar->property(kHolderProperty).value<QObject*>()) : nullptr; }
@@ -160,6 +165,8 @@ void CControlBar::Float(CFrameWnd* frame, POINT point, DWORD) {
     if (!m_pFloatFrame || !m_pFloatFrame->GetSafeHwnd()) {
         m_pFloatFrame = std::make_unique<CFloatingFrame>(this);
         MakeWindow(m_pFloatFrame.get(), owner, true, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        // Keys typed while the bar is active are the frame's, as on the frame.
+        platform::LendKeysToMainWindow(m_pFloatFrame.get());
         m_pDockBar = std::make_unique<CWnd>();
         MakeWindow(m_pDockBar.get(), WidgetOf(m_pFloatFrame.get()), false, WS_CHILD_STYLE | WS_VISIBLE);
         WidgetOf(m_pDockBar.get())->show();
@@ -182,9 +189,10 @@ void CControlBar::FitFloatingFrame() {
     QWidget* floating = WidgetOf(m_pFloatFrame.get());
     if (!bar || !dock || !floating) return;
     const SIZE size = CalcFixedSize();
+    const int caption = CaptionHeight(m_pFloatFrame.get());
     bar->resize(size.cx, size.cy);
-    dock->setGeometry(0, 0, size.cx, size.cy);
-    floating->setFixedSize(size.cx, size.cy);
+    dock->setGeometry(0, caption, size.cx, size.cy);
+    floating->setFixedSize(size.cx, size.cy + caption);
 }
 
 void CControlBar::ShowBar(BOOL show) {

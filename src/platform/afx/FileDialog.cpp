@@ -4,9 +4,15 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Wnd.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMap>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -27,6 +33,36 @@ QString ToQtFilter(const std::string& filter) {
     }
     return out.join(";;");
 }
+// Where each file stands in the dialog's view, top first.
+QMap<QString, int> ShownOrder(const QFileDialog& dialog) {
+    QMap<QString, int> order;
+    const char* name = dialog.viewMode() == QFileDialog::Detail ? "treeView" : "listView";
+    const auto* view = dialog.findChild<QAbstractItemView*>(name);
+    if (!view || !view->model()) return order;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QString path = model->index(row, 0, root).data(QFileSystemModel::FilePathRole).toString();
+        order.insert(QDir::cleanPath(path), row);
+    }
+    return order;
+}
+
+// The chosen files as the earlier dialog listed them: the file with the
+// focus first, then the others. A selection made top down has the focus on
+// its last file, and callers undo exactly that (they move the first name to
+// the end); every selection is listed that way here, so what they get back is
+// the order on the screen, whatever the user clicked last. Names typed but
+// not shown keep their place after the shown ones.
+QStringList ListedAsOfOld(const QFileDialog& dialog) {
+    QStringList files = dialog.selectedFiles();
+    const QMap<QString, int> shown = ShownOrder(dialog);
+    auto rank = [&shown](const QString& f) { return shown.value(QDir::cleanPath(f), INT_MAX); };
+    std::stable_sort(files.begin(), files.end(), [&rank](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    if (files.size() > 1) files.prepend(files.takeLast());
+    return files;
+}
+
 }  // namespace
 
 namespace platform {
@@ -68,7 +104,7 @@ int CFileDialog::DoModal() {
             }
         }
         if (dialog.exec() == QDialog::Accepted) {
-            for (const QString& f : dialog.selectedFiles()) m_selection.push_back(f.toStdString());
+            for (const QString& f : ListedAsOfOld(dialog)) m_selection.push_back(f.toStdString());
         }
     }
     return m_selection.empty() ? IDCANCEL : IDOK;

@@ -28,7 +28,9 @@ public:
     virtual int DoModal();
 
     std::string GetPathName() const;
-    // The chosen files, in the order the dialog gave them.
+    // The chosen files, listed as the earlier dialogs listed a selection made
+    // from top to bottom (the focused file first): the last file shown
+    // first, then the others in the order shown.
     const std::vector<std::string>& GetSelection() const { return m_selection; }
 
     struct OpenFileName {

@@ -166,8 +166,10 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
+    // A hidden bar shows nothing to bring up to date; it is updated at the
+    // first idle time after it is shown again.
     for (CControlBar* bar : m_bars) {
-        if (bar->GetSafeHwnd()) bar->OnUpdateCmdUI(this, TRUE);
+        if (bar->GetSafeHwnd() && bar->IsVisible()) bar->OnUpdateCmdUI(this, TRUE);
     }
 }
 

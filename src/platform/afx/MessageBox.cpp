@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -22,14 +21,7 @@ std::string& AppTitle() {
     return title;
 }
 
-int ShowWithQt(const platform::MessageBoxRequest& request) {
-    if (!qApp) {
-        // No user interface (a command-line tool or an early failure): the
-        // message still reaches the user on the standard error stream.
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        return IDOK;
-    }
-    QMessageBox box(platform::WidgetFromHandle(request.owner));
+void Configure(QMessageBox& box, const platform::MessageBoxRequest& request) {
     box.setWindowTitle(QString::fromStdString(request.caption));
     box.setText(QString::fromStdString(request.text));
     switch (request.type & 0xF0) {
@@ -44,6 +36,21 @@ int ShowWithQt(const platform::MessageBoxRequest& request) {
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+}
+
+// Without a user interface (a command-line tool or an early failure) the
+// message still reaches the user: the log writes errors to the standard
+// error stream by default.
+bool ShownWithoutWindows(const platform::MessageBoxRequest& request) {
+    if (qApp) return false;
+    LOG_ERROR("message", "%s: %s", request.caption.c_str(), request.text.c_str());
+    return true;
+}
+
+int ShowWithQt(const platform::MessageBoxRequest& request) {
+    if (ShownWithoutWindows(request)) return IDOK;
+    QMessageBox box(platform::WidgetFromHandle(request.owner));
+    Configure(box, request);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
@@ -69,6 +76,22 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     LOG_INFO("message", "%s: %s", request.caption.c_str(), request.text.c_str());
     if (Handler()) return Handler()(request);
     return ShowWithQt(request);
+}
+
+void AfxNoticeBox(const std::string& text, UINT type) {
+    platform::MessageBoxRequest request{platform::MainWindowHandle(), text, AppTitle(), type, true};
+    LOG_INFO("message", "%s: %s", request.caption.c_str(), request.text.c_str());
+    if (Handler()) {
+        Handler()(request);
+        return;
+    }
+    if (ShownWithoutWindows(request)) return;
+    // Owned by the main window, so it goes when the program does.
+    auto* box = new QMessageBox(platform::WidgetFromHandle(request.owner));
+    Configure(*box, request);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT) {

@@ -29,6 +29,10 @@ int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpContext = 0);
 int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpContext = 0);
 // Text from the string table.
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpContext = UINT(-1));
+// Tells the user without waiting for an answer: a message box over the main
+// window that stays up while the program goes on (no modal loop, so
+// playback, graph events and an unattended run carry on behind it).
+void AfxNoticeBox(const std::string& text, UINT type = MB_OK | MB_ICONEXCLAMATION);
 
 namespace platform {
 struct MessageBoxRequest {
@@ -36,6 +40,7 @@ struct MessageBoxRequest {
     std::string text;
     std::string caption;
     UINT type = MB_OK;
+    bool modeless = false;  // a notice: nobody waits for the answer
 };
 // A handler answers every message box instead of the user; an empty one
 // restores the real dialog. Returns the previous handler.

@@ -48,13 +48,7 @@ protected:
             LOG_DEBUG("afx", "property sheet painted");
         }
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
-            platform::WndImpl* impl = m_sheet->Impl();
-            const QSize extra = frameGeometry().size() - geometry().size();
-            if (impl && impl->pendingOuterSize.isValid() && isVisible() && !extra.isEmpty()) {
-                const QSize outer = impl->pendingOuterSize;
-                impl->pendingOuterSize = QSize();
-                resize(outer - extra);
-            }
+            if (platform::WndImpl* impl = m_sheet->Impl()) impl->ApplyPendingOuterSize();
         }
         return handled;
     }

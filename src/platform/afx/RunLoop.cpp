@@ -1,6 +1,7 @@
 #include "platform/afx/RunLoop.h"
 
 #include "platform/afx/Accel.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/Wnd.h"
@@ -103,7 +104,9 @@ protected:
         }
         m_lastEvent = event;
         m_lastReceiver = widget;
-        CWnd* wnd = CWnd::FromHandle(HandleFromWidget(widget));
+        // A window without one of ours (a message box, a file dialog) keeps
+        // its keys entirely: nothing of the program translates them.
+        CWnd* wnd = KeyTarget(widget);
         CWinApp* app = AfxGetApp();
         if (!wnd || !app) return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -180,7 +183,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD 
         Loop().pendingPumped = true;
         return WAIT_OBJECT_0 + count;
     }
-    if (Readable(fd)) return WAIT_OBJECT_0;
+    // A descriptor that became readable just now is seen by the next call
+    // (the idle loop calls again at once) or by the armed watch below: no
+    // second look here, as this runs several times per timer tick.
     if (milliseconds == 0) return WAIT_TIMEOUT;
 
     // Block until the descriptor, the user interface or the time-out wakes us.

@@ -138,10 +138,14 @@ void CSliderCtrl::GetSelection(int& minimum, int& maximum) const {
 LRESULT CSliderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case TBM_GETPOS: return GetPos();
-    case TBM_SETPOS:
+    case TBM_SETPOS: {
+        // The idle update sets the position ten times a second; a thumb that
+        // did not move is not drawn again.
+        const int before = GetPos();
         SetPos(static_cast<int>(lParam));
-        if (wParam) Invalidate(FALSE);
+        if (wParam && GetPos() != before) Invalidate(FALSE);
         return 0;
+    }
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }

@@ -147,7 +147,7 @@ void CToolBar::SyncButton(int index) {
     w->setChecked((b.style & TBBS_CHECKED) != 0);
     w->setEnabled(!(b.style & TBBS_DISABLED));
     w->setVisible(!(b.style & TBBS_HIDDEN));
-    w->setAutoRaise((GetStyle() & TBSTYLE_FLAT) != 0);
+    if (const bool flat = (GetStyle() & TBSTYLE_FLAT) != 0; w->autoRaise() != flat) w->setAutoRaise(flat);
     w->setToolTip(QString::fromStdString(GetButtonToolTip(index)));
 }
 
@@ -223,8 +223,11 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
         ui.m_nIndex = static_cast<UINT>(i);
         ui.DoUpdate(target, disableIfNoHandler);
         // The flat look follows the window style, which may change any time.
-        if (QToolButton* w = m_widgets->buttons[static_cast<std::size_t>(i)]) {
-            w->setAutoRaise((GetStyle() & TBSTYLE_FLAT) != 0);
+        // Qt repaints a button on every setAutoRaise: only a change is set,
+        // or the bar would be drawn ten times a second while nothing moves.
+        const bool flat = (GetStyle() & TBSTYLE_FLAT) != 0;
+        if (QToolButton* w = m_widgets->buttons[static_cast<std::size_t>(i)]; w && w->autoRaise() != flat) {
+            w->setAutoRaise(flat);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/Wnd.h"
@@ -180,14 +181,19 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFileOpen() {}
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
-    // Each window from the target up to its top-level window may take the
-    // message (the frame translates accelerators), then the main window.
-    bool mainSeen = false;
+    // Each window from the target up to its own top-level window may take
+    // the message (the frame translates accelerators there). The walk never
+    // leaves that window: a dialog's keys are the dialog's. The main window
+    // sees keys of other windows only where they lend it theirs.
+    CWnd* top = nullptr;
     for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) {
-        if (w == m_pMainWnd) mainSeen = true;
         if (w->PreTranslateMessage(msg)) return TRUE;
+        top = w;
+        if (platform::IsTopLevelWindow(w)) break;
     }
-    if (!mainSeen && m_pMainWnd && m_pMainWnd->PreTranslateMessage(msg)) return TRUE;
+    if (top && top != m_pMainWnd && m_pMainWnd && platform::LendsKeysToMainWindow(top)) {
+        return m_pMainWnd->PreTranslateMessage(msg);
+    }
     return FALSE;
 }
 
@@ -267,7 +273,9 @@ int AfxWinMain(int argc, char** argv) {
     platform::SetApplicationTitle(app->m_strAppName);
     if (!app->InitInstance()) {
         if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
+        // A start that could not get going is a failure to whoever started it.
+        const int code = app->ExitInstance();
+        return code != 0 ? code : 1;
     }
     return app->Run();
 }

@@ -2,9 +2,11 @@
 
 #include "platform/afx/ControlsImpl.h"
 #include "platform/afx/DC.h"
+#include "platform/afx/KeyRoute.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/OwnerDraw.h"
 #include "platform/afx/QtHandles.h"
+#include "platform/afx/ServerGeometry.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
 
@@ -35,12 +37,12 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
-    QWidget* w = platform::WidgetFromHandle(hwnd);
-    while (w) {
-        if (auto* impl = static_cast<platform::WndImpl*>(w->property("pomrelWnd").value<void*>())) {
-            return impl->wnd();
-        }
-        w = w->parentWidget();
+    // A widget of the platform's own (an edit of a dialog) answers for the
+    // window around it, never for a window beyond its own top-level window:
+    // a message box's button is no part of the frame that owns the box.
+    for (QWidget* w = platform::WidgetFromHandle(hwnd); w; w = w->parentWidget()) {
+        if (platform::WndImpl* impl = platform::ImplOf(w)) return impl->wnd();
+        if (w->isWindow()) break;
     }
     return nullptr;
 }
@@ -152,6 +154,7 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 BOOL CWnd::DestroyWindow() {
     if (!m_impl) return FALSE;
     QWidget* widget = m_impl->widget();
+    platform::ReleaseModalWindows(widget);
     // Children go first, as their parent's window takes them along.
     if (widget) {
         for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -184,13 +187,6 @@ namespace {
 QWidget* W(const CWnd* wnd) {
     return wnd->Impl() ? wnd->Impl()->widget() : nullptr;
 }
-// Size the window manager adds around the client area of a top-level widget.
-QSize FrameExtra(const QWidget* w) {
-    if (!w->isWindow() || !w->isVisible()) return {0, 0};
-    const QRect outer = w->frameGeometry();
-    const QRect inner = w->geometry();
-    return {outer.width() - inner.width(), outer.height() - inner.height()};
-}
 }  // namespace
 
 void CWnd::SetWindowText(const char* text) {
@@ -212,17 +208,9 @@ std::string CWnd::GetWindowText() const {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     QWidget* w = W(this);
     if (!w) return;
-    const QSize extra = FrameExtra(w);
-    if (w->isWindow()) {
-        if (w->isMaximized()) w->showNormal();
-        w->move(x, y);
-        // Not shown yet, the frame is unknown: the outer size is applied
-        // again once the window manager has framed the window.
-        if (!w->isVisible()) m_impl->pendingOuterSize = QSize(width, height);
-    } else {
-        w->move(x, y);
-    }
-    w->resize(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
+    if (w->isWindow() && w->isMaximized()) w->showNormal();
+    w->move(x, y);
+    m_impl->SetOuterSize(QSize(width, height));
     if (repaint) w->update();
 }
 
@@ -236,7 +224,8 @@ void CWnd::GetWindowRect(RECT* rect) const {
         *rect = RECT{};
         return;
     }
-    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect r = w->isWindow() ? platform::ServerFrameGeometry(w).value_or(w->frameGeometry())
+                            : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -311,10 +300,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         }
     }
     if (!(flags & SWP_NOMOVE)) w->move(x, y);
-    if (!(flags & SWP_NOSIZE)) {
-        const QSize extra = FrameExtra(w);
-        w->resize(std::max(0, cx - extra.width()), std::max(0, cy - extra.height()));
-    }
+    if (!(flags & SWP_NOSIZE)) m_impl->SetOuterSize(QSize(cx, cy));
     if (flags & SWP_SHOWWINDOW) w->show();
     if (flags & SWP_HIDEWINDOW) w->hide();
     return TRUE;

@@ -5,6 +5,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/WinApp.h"
+#include "platform/sys/Log.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QWindow>
 
 #include <set>
+#include <unordered_map>
 
 namespace platform {
 
@@ -31,24 +33,46 @@ std::set<QWidget*>& LiveWindows() {
     static std::set<QWidget*> live;
     return live;
 }
+// Which window each widget realises. Looked up for every message (a
+// dynamic property lookup by name cost more than the message itself).
+std::unordered_map<const QWidget*, WndImpl*>& Impls() {
+    static std::unordered_map<const QWidget*, WndImpl*> impls;
+    return impls;
+}
 }  // namespace
 
 bool IsLiveWindow(HWND hwnd) { return hwnd && LiveWindows().count(WidgetFromHandle(hwnd)) > 0; }
 
-WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
-    widget->setProperty("pomrelWnd", QVariant::fromValue(static_cast<void*>(this)));
-    LiveWindows().insert(widget);
-    // The set forgets a widget as it dies, whoever deletes it.
-    QObject::connect(widget, &QObject::destroyed, [widget] { LiveWindows().erase(widget); });
+WndImpl* ImplOf(const QWidget* widget) {
+    const auto it = Impls().find(widget);
+    return it == Impls().end() ? nullptr : it->second;
 }
 
-WndImpl::~WndImpl() {
-    if (m_widget) m_widget->setProperty("pomrelWnd", QVariant());
+WndImpl::WndImpl(CWnd* wnd, QWidget* widget) : m_wnd(wnd), m_widget(widget) {
+    Impls()[widget] = this;
+    // Kept on the widget as well for code that asks the widget itself.
+    widget->setProperty("pomrelWnd", QVariant::fromValue(static_cast<void*>(this)));
+    LiveWindows().insert(widget);
+    // Both forget a widget as it dies, whoever deletes it.
+    QObject::connect(widget, &QObject::destroyed, [widget] {
+        LiveWindows().erase(widget);
+        Impls().erase(widget);
+    });
+}
+
+WndImpl::~WndImpl() { Forget(); }
+
+void WndImpl::Forget() {
+    if (m_widget) {
+        const auto it = Impls().find(m_widget.data());
+        if (it != Impls().end() && it->second == this) Impls().erase(it);
+        m_widget->setProperty("pomrelWnd", QVariant());
+    }
 }
 
 void WndImpl::Detach() {
+    Forget();
     if (m_widget) {
-        m_widget->setProperty("pomrelWnd", QVariant());
         if (auto* b = dynamic_cast<WndWidget*>(m_widget.data())) b->impl = nullptr;
         if (auto* b = dynamic_cast<FrameWidget*>(m_widget.data())) b->impl = nullptr;
         if (auto* b = dynamic_cast<StatusWidget*>(m_widget.data())) b->impl = nullptr;
@@ -72,7 +96,7 @@ LRESULT WndImpl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, bool* want
     QPointer<QWidget> alive = m_widget;
     CWnd* wnd = m_wnd;
     const LRESULT result = wnd->WindowProc(message, wParam, lParam);
-    if (!alive || alive->property("pomrelWnd").value<void*>() != this) {
+    if (!alive || ImplOf(alive) != this) {
         if (wantDefault) *wantDefault = false;
         return result;
     }
@@ -94,8 +118,15 @@ LRESULT WndImpl::DefaultForCurrent() {
         return 0;
     case WM_NCLBUTTONDOWN:
         cur.wantDefault = false;
-        if (cur.wParam == HTCAPTION && m_widget && m_widget->window()->windowHandle()) {
-            m_widget->window()->windowHandle()->startSystemMove();
+        // As on a caption: the window moves once the pointer, button held,
+        // has gone the drag distance. Handing the pointer to the window
+        // manager at the press would take the second click of a
+        // double-click with it.
+        if (cur.wParam == HTCAPTION && m_widget) {
+            // The press point travels in the message, in client coordinates.
+            const auto packed = static_cast<std::uintptr_t>(cur.lParam);
+            const QPoint press(static_cast<std::int16_t>(LOWORD(packed)), static_cast<std::int16_t>(HIWORD(packed)));
+            m_captionDrag = CaptionDrag{m_widget->mapToGlobal(press), m_widget->window()->pos()};
         }
         return 0;
     case WM_ERASEBKGND:
@@ -107,9 +138,64 @@ LRESULT WndImpl::DefaultForCurrent() {
     }
 }
 
+namespace {
+// What the window manager's frame adds around a top-level window's client
+// area; nothing while the window is not shown or has no frame (yet).
+QSize FrameExtra(const QWidget* w) {
+    if (!w->isWindow() || !w->isVisible()) return {0, 0};
+    return w->frameGeometry().size() - w->geometry().size();
+}
+
+bool ExpectsFrame(const QWidget* w) {
+    return w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) && !w->isMaximized() &&
+           !w->isFullScreen();
+}
+}  // namespace
+
+void WndImpl::SetOuterSize(const QSize& outer) {
+    if (!m_widget) return;
+    const QSize extra = FrameExtra(m_widget);
+    m_pendingOuterSize = extra.isEmpty() && ExpectsFrame(m_widget) ? outer : QSize();
+    m_widget->resize(std::max(0, outer.width() - extra.width()), std::max(0, outer.height() - extra.height()));
+}
+
+void WndImpl::ApplyPendingOuterSize() {
+    if (!m_pendingOuterSize.isValid() || !m_widget) return;
+    if (!ExpectsFrame(m_widget)) {
+        m_pendingOuterSize = QSize();
+        return;
+    }
+    const QSize extra = FrameExtra(m_widget);
+    if (extra.isEmpty()) return;
+    const QSize outer = m_pendingOuterSize;
+    m_pendingOuterSize = QSize();
+    m_widget->resize(std::max(0, outer.width() - extra.width()), std::max(0, outer.height() - extra.height()));
+}
+
+bool WndImpl::FollowCaptionDrag(const QMouseEvent* e) {
+    if (!m_captionDrag) return false;
+    CaptionDrag& drag = *m_captionDrag;
+    QWidget* top = m_widget ? m_widget->window() : nullptr;
+    if (!top || e->type() != QEvent::MouseMove || !(e->buttons() & Qt::LeftButton)) {
+        // The release (or anything else) ends the drag and reaches the
+        // window as usual.
+        if (drag.moving) LOG_DEBUG("input", "window dragged to %d,%d", top ? top->x() : 0, top ? top->y() : 0);
+        m_captionDrag.reset();
+        return false;
+    }
+    const QPoint gone = e->globalPosition().toPoint() - drag.from;
+    if (!drag.moving && gone.manhattanLength() < QApplication::startDragDistance()) return true;
+    drag.moving = true;
+    // Moved here rather than by the window manager: the window stays where
+    // the pointer leaves it under any window manager (or none), and the
+    // place it has is known at once, for whatever the release does.
+    top->move(drag.origin + gone);
+    return true;
+}
+
 void WndImpl::ApplyTopLevelStyle() {
     if (!m_widget || !m_widget->isWindow()) return;
-    const bool framed = (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
+    const bool framed = !drawsOwnCaption && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME));
     const bool topmost = (exStyle & WS_EX_TOPMOST) != 0;
     Qt::WindowFlags flags = m_widget->windowFlags();
     Qt::WindowFlags wanted = flags;
@@ -164,27 +250,34 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         const UINT message = MouseMessage(e);
         if (message == WM_NULL) return false;
+        if (impl->FollowCaptionDrag(e)) {
+            event->accept();
+            return true;
+        }
+        if (message != WM_MOUSEMOVE) {
+            LOG_DEBUG("input", "mouse message 0x%04x at %d,%d (screen %d,%d)", message,
+                      static_cast<int>(e->position().x()), static_cast<int>(e->position().y()),
+                      static_cast<int>(e->globalPosition().x()), static_cast<int>(e->globalPosition().y()));
+        }
         impl->Dispatch(message, MouseFlags(e), PointParam(e->position()), &wantDefault, WndImpl::Origin::Queued);
         // Mouse input is the window's own; it does not travel to parents.
         event->accept();
         return true;
     }
     case QEvent::Resize: {
+        impl->ApplyPendingOuterSize();
         auto* e = static_cast<QResizeEvent*>(event);
         impl->pendingFills.clear();  // a new size starts from a blank window
         const UINT type = widget->isWindow() && widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
         return false;  // Qt lays out children as usual
     }
-    case QEvent::Show: {
-        if (widget->isWindow() && impl->pendingOuterSize.isValid()) {
-            const QSize outer = impl->pendingOuterSize;
-            impl->pendingOuterSize = QSize();
-            const QSize extra = widget->frameGeometry().size() - widget->geometry().size();
-            if (!extra.isEmpty() && !widget->isMaximized()) widget->resize(outer - extra);
-        }
+    case QEvent::Show:
+    case QEvent::Move:
+        // The window manager's frame shows in the notices that follow its
+        // reparenting of the window.
+        impl->ApplyPendingOuterSize();
         return false;
-    }
     case QEvent::Close: {
         auto* e = static_cast<QCloseEvent*>(event);
         // The window decides itself whether and when it goes away.
@@ -272,9 +365,8 @@ WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
     widget->setMouseTracking(false);
     if (frame) {
         widget->move(cs.x, cs.y);
-        widget->resize(std::max(1, cs.cx), std::max(1, cs.cy));
-        impl->pendingOuterSize = QSize(std::max(1, cs.cx), std::max(1, cs.cy));
         impl->ApplyTopLevelStyle();
+        impl->SetOuterSize(QSize(std::max(1, cs.cx), std::max(1, cs.cy)));
     } else {
         widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     }

@@ -4,9 +4,10 @@
 
 #include "platform/afx/Wnd.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QMainWindow>
-#include <QColor>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QStatusBar>
@@ -15,8 +16,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QMouseEvent;
 class QPainter;
 class QTimer;
 
@@ -55,15 +58,26 @@ public:
     DWORD style = 0;
     DWORD exStyle = 0;
     bool acceptFiles = false;
+    // The window draws its own caption (a floating bar's mini frame): the
+    // window manager's frame stays off whatever the caption style says.
+    bool drawsOwnCaption = false;
     QPainter* painter = nullptr;  // set while a paint is in progress
     // Fills drawn outside a paint. Every paint shows them first, so what was
     // drawn stays on screen until painted over; a new size forgets them.
     std::vector<std::pair<QRect, QColor>> pendingFills;
     std::map<std::uintptr_t, QTimer*> timers;
 
-    // The outer size a top-level window was made with: applied again once it
-    // is shown and the window manager's frame is known.
-    QSize pendingOuterSize;
+    // Sizes the window from its outer size (frame included), as the
+    // product's sizes are. A top-level window whose frame the window manager
+    // has not yet told gets the size for its client area for now; the rest
+    // is taken off once the frame is known (ApplyPendingOuterSize).
+    void SetOuterSize(const QSize& outer);
+    void ApplyPendingOuterSize();
+
+    // A press taken as a press on the caption (WM_NCLBUTTONDOWN, HTCAPTION)
+    // moves the window once the pointer is dragged; true when the mouse
+    // event belongs to that drag.
+    bool FollowCaptionDrag(const QMouseEvent* e);
 
     // Drop files dispatch storage.
     std::vector<std::string> droppedFiles;
@@ -72,6 +86,15 @@ public:
     void ApplyTopLevelStyle();
 
 private:
+    void Forget();  // the widget no longer answers for this window
+
+    QSize m_pendingOuterSize;
+    struct CaptionDrag {
+        QPoint from;    // screen point of the press
+        QPoint origin;  // the window's place then
+        bool moving = false;
+    };
+    std::optional<CaptionDrag> m_captionDrag;
     struct Current {
         UINT message;
         WPARAM wParam;
@@ -85,6 +108,8 @@ private:
 
 // Whether hwnd names a window that still exists.
 bool IsLiveWindow(HWND hwnd);
+// The window a widget realises, or null.
+WndImpl* ImplOf(const QWidget* widget);
 
 // Forwards Qt events of a widget to its CWnd as messages.
 bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event);

@@ -55,9 +55,14 @@ void VideoWidget::ForwardMouse(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    // The copy keeps the device and the time of the original: Qt tells a
+    // double-click by the press times it keeps per device, and a copy
+    // stamped 0 on the same device would reset them (no double-click
+    // ever reached the drain).
     const QPointF local = m_drain->mapFromGlobal(event->globalPosition());
     QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
-                     event->buttons(), event->modifiers());
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(m_drain, &copy);
 }
 

@@ -36,4 +36,16 @@ std::string ResolveIgnoringCase(const std::string& folder, const std::string& re
 // $XDG_DATA_HOME/pomrel (~/.local/share/pomrel when unset), made on demand.
 // Empty when neither can be used.
 std::string RuntimeFileFolder(const std::string& programFolder);
+
+// The path of one such file, name relative to the folder: as the rule above
+// says, except that a file of that name beside the program which the user
+// can write is used where it is, even in a folder the user cannot write
+// (it is then saved in place). Empty when no folder can be used.
+std::string RuntimeFilePath(const std::string& programFolder, const std::string& name);
+
+// A file the program only reads (the sample medium): found in the current
+// folder under name as given, else beside the program, else in the installed
+// data folders ($XDG_DATA_DIRS, by default /usr/local/share and /usr/share,
+// each with "pomrel-player-xp"). Returns name unchanged when none has it.
+std::string FindReadOnlyFile(const std::string& name, const std::string& programFolder);
 }  // namespace platform

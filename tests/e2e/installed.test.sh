@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The installed program, started as a user who cannot write where it was
+# installed, from the home folder, with no argument (as a desktop menu does):
+# the sample plays; a title made with Open File is kept in the user's data
+# folder; at exit no message; started again, the title is there.
+source "$E2E_LIB"
+e2e_start_display
+prefix="$E2E_WORK/prefix"
+cmake --install "$E2E_BUILD" --prefix "$prefix" >/dev/null
+program="$prefix/bin/pomrel-player-xp"
+[ -x "$program" ] || e2e_fail "the install made no $program"
+
+# The user: "nobody", with a home of its own; the work folder stays closed
+# to it except for the way through, the log and its home.
+user_home="$E2E_WORK/home"
+mkdir -p "$user_home/runtime" && chmod 700 "$user_home/runtime"
+cp "$E2E_MEDIA/short.mpg" "$user_home/a.mpg"
+chown -R nobody:nogroup "$user_home"
+chmod 711 "$E2E_WORK"
+touch "$E2E_LOG" && chmod 666 "$E2E_LOG"
+as_user() {
+  e2e_start_command "$user_home" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env HOME="$user_home" XDG_DATA_HOME="$user_home/.local/share" XDG_CONFIG_HOME="$user_home/.config" \
+    XDG_CACHE_HOME="$user_home/.cache" XDG_RUNTIME_DIR="$user_home/runtime" "$program" "$@"
+}
+setpriv --reuid=nobody --regid=nogroup --clear-groups touch "$prefix/probe" 2>/dev/null &&
+  e2e_fail "the user can write into the installed folder"
+plt="$user_home/.local/share/pomrel/_playlist.plt"
+
+as_user
+win=$(e2e_wait_main_window Olmo.mpg 30)
+bar=$(e2e_wait_vbar)
+before=$(e2e_vbar_caption "$bar")
+e2e_until 10 "the sample to play" sh -c "[ \"\$(xdotool getwindowname $bar)\" != '$before' ]"
+red_bar_shown() {
+  e2e_shot "$E2E_WORK/sample.png" "$win"
+  [ "$(e2e_share "$E2E_WORK/sample.png" 'r > 0.5 && g < 0.3 && b < 0.3')" != 0 ]
+}
+e2e_until 10 "a picture of the sample (its red bar)" red_bar_shown
+
+e2e_click_vbar_button "$bar" 1  # Open video file: the title "Default Files"
+e2e_wait_window '^Open$' >/dev/null
+e2e_type a.mpg
+e2e_key Return
+win=$(e2e_wait_main_window a.mpg)
+e2e_focus "$win"
+mark=$(wc -l <"$E2E_LOG")
+e2e_key ctrl+e
+status=$(e2e_wait_exit 15)
+[ "$status" = 0 ] || e2e_fail "exit status $status"
+tail -n +"$((mark + 1))" "$E2E_LOG" | grep -q 'pomrel info message:' &&
+  e2e_fail "a message at exit: $(tail -n +"$((mark + 1))" "$E2E_LOG" | grep 'message:')"
+[ -f "$plt" ] || e2e_fail "no playlist file in the user's data folder"
+[ -e "$prefix/lib/pomrel-player-xp/_playlist.plt" ] && e2e_fail "a playlist file beside the installed program"
+
+mark=$(wc -l <"$E2E_LOG")
+as_user
+e2e_wait_main_window Olmo.mpg 30 >/dev/null
+e2e_wait_log 'pomrel info playlist: 1 playlists in .*/home/\.local/share/pomrel/_playlist\.plt'
+tail -n +"$((mark + 1))" "$E2E_LOG" | grep -q 'pomrel debug playlist: playlist "Default Files"' ||
+  e2e_fail "the title made in the first run is not there"
+echo "PASS"
