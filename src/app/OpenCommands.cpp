@@ -91,11 +91,23 @@ BOOL CTavrinApp::ShowMediaOpenDialog() {
     return dialog.DoModal() == IDOK;
 }
 
+void CTavrinApp::RestoreSelectionOrder(std::vector<std::string>& files) {
+    if (files.size() < 2) return;
+    if (IsWindows2000OrLater()) {
+        std::rotate(files.begin(), files.begin() + 1, files.end());
+    } else {
+        std::swap(files.front(), files.back());
+    }
+}
+
 int CTavrinApp::CollectSelection() {
     const std::vector<std::string>& chosen = SharedDialog(this).GetSelection();
     const std::size_t count = std::min(chosen.size(), kMaxSelection);
     m_selection.assign(chosen.begin(), chosen.begin() + static_cast<long>(count));
-    if (count > 1) std::swap(m_selection.front(), m_selection.back());
+    // Exchanging only the first and the last name put the middle of a
+    // selection of three or more out of order; the open commands share one
+    // reordering so that every one of them sees the order shown.
+    RestoreSelectionOrder(m_selection);
     m_nSelectionCount = static_cast<int>(count);
     if (m_selection.empty()) m_selection.resize(1);
     return static_cast<int>(count);
@@ -154,7 +166,7 @@ void CTavrinApp::OnOpenVcd() {
     if (dialog.DoModal() != IDOK) return;
     if (CollectSelection() < 1) return;
     if (m_pMainWnd) m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-    // With several tracks chosen this is the last of the dialog's list (the
-    // collection exchanges first and last); the others are not played.
+    // With several tracks chosen the first one shown plays; the others are
+    // not played.
     if (OpenDocumentFile(m_selection.front().c_str()) && m_pDoc) m_pDoc->OnPlay();
 }

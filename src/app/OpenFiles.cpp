@@ -25,15 +25,7 @@ void CTavrinDoc::OnOpenFiles() {
 
     const std::vector<std::string>& listed = app->m_pFileDialog->GetSelection();
     std::vector<std::string> files(listed.begin(), listed.begin() + static_cast<long>(std::min(listed.size(), kMaxSelection)));
-    // The dialogs list the focused file first (newer systems) or last
-    // (older ones); this puts the selection back in the user's order.
-    if (!files.empty()) {
-        if (CTavrinApp::IsOSVersionAtLeast(99, 0, 5, 0, 0)) {
-            std::rotate(files.begin(), files.begin() + 1, files.end());
-        } else {
-            std::swap(files.front(), files.back());
-        }
-    }
+    CTavrinApp::RestoreSelectionOrder(files);
 
     PlayDefaultFiles(files);
 }

@@ -63,6 +63,9 @@ public:
 
     // Open commands.
     BOOL ShowMediaOpenDialog();
+    // The open dialog lists a selection with the focused file first (newer
+    // systems) or last (older ones); this puts it back in the order shown.
+    static void RestoreSelectionOrder(std::vector<std::string>& files);
     int CollectSelection();
     void OnFileOpen();
     void OnOpenUrl();

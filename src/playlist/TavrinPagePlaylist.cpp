@@ -158,9 +158,9 @@ BOOL CTavrinPagePlaylist::AddFiles() {
     if (!app->ShowMediaOpenDialog()) return FALSE;
     const std::vector<std::string>& chosen = app->m_pFileDialog->GetSelection();
     std::vector<std::string> files(chosen.begin(), chosen.begin() + static_cast<long>(std::min(chosen.size(), kMaxFiles)));
-    // The dialog reports the file the user chose last first: the first and
-    // the last change places.
-    if (!files.empty()) std::swap(files.front(), files.back());
+    // Exchanging only the first and the last name put the middle of three
+    // or more out of order; the page reorders as the open commands do.
+    CTavrinApp::RestoreSelectionOrder(files);
     std::string title;
     if (!EmptySelectedTitle(title)) return FALSE;
     for (std::size_t j = 0; j < files.size(); ++j) {

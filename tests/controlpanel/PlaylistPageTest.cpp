@@ -95,9 +95,11 @@ TEST_F(PlaylistTest, SelectionOutsideTheTitlesFallsBackToTheFirst) {
 TEST_F(PlaylistTest, NewTitleIsEditedInPlaceAndFilledWithFilesInTheirOrder) {
     StartWithTitles({});
     for (const char* n : {"X.mpg", "Y.mpg", "Z.mpg"}) Touch(n);
+    // X to Z chosen top down, listed as the open dialog lists them: the
+    // focused (last) file first.
     platform::SetFileDialogHandler([this](const platform::FileDialogRequest&) {
-        return std::vector<std::string>{(m_dir / "X.mpg").string(), (m_dir / "Y.mpg").string(),
-                                        (m_dir / "Z.mpg").string()};
+        return std::vector<std::string>{(m_dir / "Z.mpg").string(), (m_dir / "X.mpg").string(),
+                                        (m_dir / "Y.mpg").string()};
     });
     OnPage([&](CTavrinPagePlaylist& page) {
         Click(page, IDC_NEW_TITLE);
@@ -114,11 +116,11 @@ TEST_F(PlaylistTest, NewTitleIsEditedInPlaceAndFilledWithFilesInTheirOrder) {
         EXPECT_EQ(Rows(page.m_titleList), std::vector<std::string>{"Mine"});
         Menu(ID_MENU_FILE);
         Click(page, IDC_ADD);
-        EXPECT_EQ(Rows(page.m_nameList), (std::vector<std::string>{"Z.mpg", "Y.mpg", "X.mpg"}));
+        EXPECT_EQ(Rows(page.m_nameList), (std::vector<std::string>{"X.mpg", "Y.mpg", "Z.mpg"}));
     });
-    EXPECT_EQ(Title("Mine"), (Entries{{"Z.mpg", (m_dir / "Z.mpg").string(), 0},
+    EXPECT_EQ(Title("Mine"), (Entries{{"X.mpg", (m_dir / "X.mpg").string(), 0},
                                       {"Y.mpg", (m_dir / "Y.mpg").string(), 1},
-                                      {"X.mpg", (m_dir / "X.mpg").string(), 2}}));
+                                      {"Z.mpg", (m_dir / "Z.mpg").string(), 2}}));
 }
 
 TEST_F(PlaylistTest, RenamingATitleLeavesTheDictionaryAndClearsTheNames) {

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The media page with real clicks and keys: the volume slider is heard at
-# once (GStreamer's own volume element reports it while the sheet is still
-# open), a rate out of range is refused with the framework's message and the
-# sheet stays, "close" applies every setting, cancel keeps them, and the
+# once (GStreamer's own volume element holds the new volume while the sheet
+# is still open), a rate out of range is refused with the framework's
+# message and the sheet stays, "close" applies every setting, cancel keeps them, and the
 # information lines show the sample's real size and length.
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
-export GST_DEBUG=playsink:6 GST_DEBUG_FILE="$E2E_WORK/gst.log" GST_DEBUG_NO_COLOR=1
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 e2e_start_app
@@ -26,7 +25,7 @@ e2e_log_has '"length [45]\.[0-9]{5}"' || e2e_fail "no length line"
 
 sheet_click 14 52
 e2e_wait_log 'sliders: volume -3000 ' 5
-e2e_until 5 "the volume element to take the new volume" grep -q "new volume=0.032," "$E2E_WORK/gst.log"
+e2e_wait_log 'volume element holds 0\.032' 5
 xdotool search --onlyvisible --name '^Pomrel Player XP$' >/dev/null || e2e_fail "the sheet closed"
 
 # Rate 0.02 is refused; the message box is a real one, dismissed by Enter.
@@ -59,7 +58,7 @@ line=$(sheet_wait_closed "$closings")
 echo "$line"
 grep -qE 'control sheet closed: loop 2 rate 1.5 size 1 top 1 mute 1 volume -3000 balance -4000 windowless 1 page 1' <<<"$line" ||
   e2e_fail "close did not apply the page: $line"
-e2e_until 5 "silence" grep -q "new volume=0.000," "$E2E_WORK/gst.log"
+e2e_wait_log 'volume element holds 0\.000' 5
 
 # Cancel keeps the document's settings.
 win=$(e2e_wait_main_window Olmo.mpg)

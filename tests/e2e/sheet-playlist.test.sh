@@ -65,9 +65,9 @@ sheet_click 20 16
 closings=$(sheet_closings)
 sheet_click_close
 sheet_wait_closed "$closings" >/dev/null
-e2e_wait_main_window c.mpg 10 >/dev/null
+e2e_wait_main_window a.mpg 10 >/dev/null
 
-win=$(e2e_wait_main_window c.mpg)
+win=$(e2e_wait_main_window a.mpg)
 e2e_focus "$win"
 e2e_key ctrl+e
 status=$(e2e_wait_exit 15)
@@ -98,7 +98,7 @@ print('\n'.join(sorted(out)))
 PY
 )
 expected="Disc: 0 AVSEQ01.DAT $E2E_MEDIA/vcd/MPEGAV/AVSEQ01.DAT, 1 AVSEQ02.DAT $E2E_MEDIA/vcd/MPEGAV/AVSEQ02.DAT
-Mine: 0 c.mpg $E2E_RUN/c.mpg, 1 b.mpg $E2E_RUN/b.mpg, 2 a.mpg $E2E_RUN/a.mpg
+Mine: 0 a.mpg $E2E_RUN/a.mpg, 1 b.mpg $E2E_RUN/b.mpg, 2 c.mpg $E2E_RUN/c.mpg
 Net: 0 radio http://example.invalid/stream"
 [ "$actual" = "$expected" ] || e2e_fail "playlist file holds:
 $actual

@@ -58,6 +58,22 @@ TEST_F(VcdTest, OpenVcdFindsTheDiscOnEWhileDHasNone) {
     EXPECT_TRUE(Frame()->IsZoomed());
 }
 
+TEST_F(VcdTest, OpenVcdWithSeveralTracksPlaysTheFirstShown) {
+    const fs::path disc = MakeDisc("disc", 3);
+    SetDrives("E=" + disc.string());
+    StartOn();
+    // Tracks 1 to 3 chosen top down, listed as the open dialog lists them:
+    // the focused (last) one first.
+    platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
+        return std::vector<std::string>{(disc / "MPEGAV" / "AVSEQ03.DAT").string(),
+                                        (disc / "MPEGAV" / "AVSEQ01.DAT").string(),
+                                        (disc / "MPEGAV" / "AVSEQ02.DAT").string()};
+    });
+    Command(ID_OPEN_VCD);
+    EXPECT_EQ(Doc()->m_szPath, (disc / "MPEGAV" / "AVSEQ01.DAT").string());
+    EXPECT_EQ(m_app->m_nSelectionCount, 3);
+}
+
 TEST_F(VcdTest, NoDiscGivesTheMessageOfEachCommand) {
     const fs::path empty = m_dir / "empty";
     fs::create_directories(empty);

@@ -8,6 +8,7 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/MediaHooks.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Log.h"
 
 #include <gst/video/video.h>
 
@@ -53,7 +54,12 @@ double GstGraph::FrameDuration() const {
 }
 
 void GstGraph::ApplyVolume() {
-    if (m_volumeElement) g_object_set(m_volumeElement, "volume", LinearVolumeFromAttenuation(m_volume), nullptr);
+    if (!m_volumeElement) return;
+    g_object_set(m_volumeElement, "volume", LinearVolumeFromAttenuation(m_volume), nullptr);
+    // Read back from the element: a paused stream shows nothing else of it.
+    double held = 0;
+    g_object_get(m_volumeElement, "volume", &held, nullptr);
+    LOG_DEBUG("media", "volume element holds %.3f", held);
 }
 
 void GstGraph::ApplyBalance() {
