@@ -207,6 +207,76 @@ POMREL_RM_AVX2_INLINE Texels8 Fetch(Addressing how, const SpanTexture& t, std::i
     return FetchEach(t, U, V, dU, dV);
 }
 
+// Up to eight whole runs of a perspective walk, stepped exactly as
+// TexelWalk::Next steps them: s, t and q are still summed one run after the
+// other, but the divisions and the conversions to fixed point are done eight
+// runs to a vector. That holds while coordinates stay below 1e6 and the
+// texture below 2^14 texels, where every fixed-point value is an integer
+// below 2^51, which doubles hold exactly.
+struct Runs8 {
+    alignas(32) std::int64_t U[8], V[8], dU[8], dV[8];
+};
+
+inline bool Batchable(const TexelWalk& w) { return w.width <= 16384 && w.height <= 16384; }
+
+// ToTexel on four coordinates known to be below 1e6, truncated but still doubles.
+POMREL_RM_AVX2_INLINE __m256d ToTexel4(__m128 u, double size) {
+    __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(u), _mm256_set1_pd(size));
+    x = _mm256_mul_pd(_mm256_sub_pd(x, _mm256_set1_pd(0.5)), _mm256_set1_pd(65536.0));
+    return _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+// Whole doubles below 2^51 to 64-bit integers: added to 2^52 + 2^51, they
+// are the low bits of the sum.
+POMREL_RM_AVX2_INLINE __m256i ToInt64(__m256d whole) {
+    const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+    return _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(whole, magic)), _mm256_castpd_si256(magic));
+}
+
+// The starts (from the walk's U and the ends of each run) and the steps of
+// the runs, from coordinates at their ends.
+POMREL_RM_AVX2_INLINE void RunSteps(std::int64_t first, __m256 ends, double size, int runs, std::int64_t* start,
+                                    std::int64_t* step, std::int64_t& last) {
+    alignas(32) double at[9];
+    at[0] = static_cast<double>(first);
+    _mm256_storeu_pd(at + 1, ToTexel4(_mm256_castps256_ps128(ends), size));
+    _mm256_storeu_pd(at + 5, ToTexel4(_mm256_extractf128_ps(ends, 1), size));
+    for (int h = 0; h < 8; h += 4) {
+        const __m256d from = _mm256_loadu_pd(at + h), to = _mm256_loadu_pd(at + h + 1);
+        // Dividing by a power of two and truncating is exact, as integer division is.
+        const __m256d d = _mm256_round_pd(_mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(1.0 / kRun)),
+                                          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(start + h), ToInt64(from));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(step + h), ToInt64(d));
+    }
+    last = static_cast<std::int64_t>(at[runs]);
+}
+
+// Steps the walk over `runs` (1..8) whole runs into out; false when the
+// coordinates go too far for doubles, and then the walk is unchanged.
+POMREL_RM_AVX2_INLINE bool NextRuns(TexelWalk& w, int runs, Runs8& out) {
+    alignas(32) float ss[8] = {}, ts[8] = {}, qs[8] = {};
+    float s = w.s, t = w.t, q = w.q;
+    const float ds = w.ds * static_cast<float>(kRun), dt = w.dt * static_cast<float>(kRun);
+    const float dq = w.dq * static_cast<float>(kRun);
+    for (int k = 0; k < runs; ++k) {
+        s += ds, t += dt, q += dq;
+        ss[k] = s, ts[k] = t, qs[k] = q;
+    }
+    const __m256 qv = _mm256_load_ps(qs);
+    const __m256 inv = _mm256_and_ps(_mm256_cmp_ps(qv, _mm256_setzero_ps(), _CMP_GT_OQ),
+                                     _mm256_div_ps(_mm256_set1_ps(1.0f), qv));
+    const __m256 u = _mm256_mul_ps(_mm256_load_ps(ss), inv), v = _mm256_mul_ps(_mm256_load_ps(ts), inv);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), limit = _mm256_set1_ps(1e6f);
+    const __m256 near = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(u, magnitude), limit, _CMP_LT_OQ),
+                                      _mm256_cmp_ps(_mm256_and_ps(v, magnitude), limit, _CMP_LT_OQ));
+    if (_mm256_movemask_ps(near) != 0xFF) return false;
+    RunSteps(w.U, u, static_cast<double>(w.width), runs, out.U, out.dU, w.U);
+    RunSteps(w.V, v, static_cast<double>(w.height), runs, out.V, out.dV, w.V);
+    w.s = s, w.t = t, w.q = q;
+    return true;
+}
+
 // The colours of eight neighbouring pixels, stepped a vector at a time.
 template <bool kGouraud>
 struct Colors8 {
@@ -279,8 +349,21 @@ struct Avx2Loop {
             if (t.width * t.height > INT_MAX) return Sse2SpanFill({true, kBlend, kGouraud, kPersp})(s);
             const Addressing how = AddressingOf(t);
             TexelWalk walk(s, kPersp);
+            bool batch = kPersp && Batchable(walk);
+            Runs8 runs;
             std::int64_t U, V, dU, dV;
             for (int i = 0; i < s.n;) {
+                const int whole = std::min(8, (s.n - i) / kRun);
+                if (batch && whole > 0) {
+                    if (NextRuns(walk, whole, runs)) {
+                        for (int k = 0; k < whole; ++k, i += kRun) {
+                            Block(s, colors, how, i, kRun, runs.U[k], runs.V[k], runs.dU[k], runs.dV[k]);
+                            colors.Next();
+                        }
+                        continue;
+                    }
+                    batch = false;  // far off: one run at a time from here on
+                }
                 const int run = walk.Next(s.n - i, U, V, dU, dV);
                 Block(s, colors, how, i, run, U, V, dU, dV);
                 colors.Next();

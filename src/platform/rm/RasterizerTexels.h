@@ -31,56 +31,56 @@ inline std::int64_t Advance(std::int64_t a, std::int64_t b, std::int64_t k) {
                                      static_cast<std::uint64_t>(b) * static_cast<std::uint64_t>(k));
 }
 
-// Texture coordinates along a span, run by run.
-class TexelWalk {
-public:
-    [[gnu::always_inline]] TexelWalk(const Span& span, bool perspective)
-        : m_width(span.texture->width), m_height(span.texture->height), m_perspective(perspective) {
-        if (perspective) {
-            m_s = span.s, m_t = span.t, m_q = span.q;
-            m_ds = span.ds, m_dt = span.dt, m_dq = span.dq;
-            const float w = m_q > 0 ? 1.0f / m_q : 0.0f;
-            m_U = ToTexel(m_s * w, m_width);
-            m_V = ToTexel(m_t * w, m_height);
+// Texture coordinates along a span, run by run. With perspective, s, t
+// and q are stepped a whole run at a time, and U and V are the coordinates
+// at the next run's start; without, U and V step by dU and dV per pixel.
+struct TexelWalk {
+    std::int64_t width, height;
+    bool perspective;
+    float s = 0, t = 0, q = 0, ds = 0, dt = 0, dq = 0;
+    std::int64_t U = 0, V = 0, dU = 0, dV = 0;
+
+    [[gnu::always_inline]] TexelWalk(const Span& span, bool persp)
+        : width(span.texture->width), height(span.texture->height), perspective(persp) {
+        if (persp) {
+            s = span.s, t = span.t, q = span.q;
+            ds = span.ds, dt = span.dt, dq = span.dq;
+            const float w = q > 0 ? 1.0f / q : 0.0f;
+            U = ToTexel(s * w, width);
+            V = ToTexel(t * w, height);
         } else {
-            m_U = ToTexel(span.s, m_width);
-            m_V = ToTexel(span.t, m_height);
-            m_dU = static_cast<std::int64_t>(static_cast<double>(span.ds) * static_cast<double>(m_width) * 65536.0);
-            m_dV = static_cast<std::int64_t>(static_cast<double>(span.dt) * static_cast<double>(m_height) * 65536.0);
+            U = ToTexel(span.s, width);
+            V = ToTexel(span.t, height);
+            dU = static_cast<std::int64_t>(static_cast<double>(span.ds) * static_cast<double>(width) * 65536.0);
+            dV = static_cast<std::int64_t>(static_cast<double>(span.dt) * static_cast<double>(height) * 65536.0);
         }
     }
 
-    // The next run: min(kRun, left) pixels whose coordinates are U + k * dU,
-    // V + k * dV. Returns its length.
-    [[gnu::always_inline]] int Next(int left, std::int64_t& U, std::int64_t& V, std::int64_t& dU, std::int64_t& dV) {
+    // The next run: min(kRun, left) pixels whose coordinates are U0 + k * dU0,
+    // V0 + k * dV0. Returns its length.
+    [[gnu::always_inline]] int Next(int left, std::int64_t& U0, std::int64_t& V0, std::int64_t& dU0, std::int64_t& dV0) {
         const int run = std::min(kRun, left);
-        U = m_U;
-        V = m_V;
-        if (m_perspective) {
+        U0 = U;
+        V0 = V;
+        if (perspective) {
             // The end of one run is the start of the next: one division each.
-            m_s += m_ds * static_cast<float>(run);
-            m_t += m_dt * static_cast<float>(run);
-            m_q += m_dq * static_cast<float>(run);
-            const float w = m_q > 0 ? 1.0f / m_q : 0.0f;
-            m_U = ToTexel(m_s * w, m_width);
-            m_V = ToTexel(m_t * w, m_height);
+            s += ds * static_cast<float>(run);
+            t += dt * static_cast<float>(run);
+            q += dq * static_cast<float>(run);
+            const float w = q > 0 ? 1.0f / q : 0.0f;
+            U = ToTexel(s * w, width);
+            V = ToTexel(t * w, height);
             // A constant divisor for whole runs spares a 64-bit division.
-            dU = run == kRun ? (m_U - U) / kRun : (m_U - U) / run;
-            dV = run == kRun ? (m_V - V) / kRun : (m_V - V) / run;
+            dU0 = run == kRun ? (U - U0) / kRun : (U - U0) / run;
+            dV0 = run == kRun ? (V - V0) / kRun : (V - V0) / run;
         } else {
-            dU = m_dU;
-            dV = m_dV;
-            m_U = Advance(U, dU, run);
-            m_V = Advance(V, dV, run);
+            dU0 = dU;
+            dV0 = dV;
+            U = Advance(U0, dU, run);
+            V = Advance(V0, dV, run);
         }
         return run;
     }
-
-private:
-    std::int64_t m_width, m_height;
-    bool m_perspective;
-    float m_s = 0, m_t = 0, m_q = 0, m_ds = 0, m_dt = 0, m_dq = 0;
-    std::int64_t m_U = 0, m_V = 0, m_dU = 0, m_dV = 0;
 };
 
 // The four texels around a sample (indices into the texture) and the
