@@ -10,34 +10,43 @@ namespace rm {
 
 namespace {
 
-// floor(n / d) for d > 0. A 64-bit integer division costs as much as the
-// rest of a small triangle's set-up: the quotient comes from a double
-// division (operands stay far below 2^53) and is corrected to be exact.
-inline std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
-    std::int64_t q = static_cast<std::int64_t>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+// floor(n / d) for d > 0 from a quotient f within one of n / d. A 64-bit
+// integer division costs as much as the rest of a small triangle's set-up:
+// the quotient comes from doubles (operands stay far below 2^53, so it is
+// off by far less than one) and is corrected to be exact.
+inline std::int64_t FloorFrom(double f, std::int64_t n, std::int64_t d) {
+    // Truncation corrected downwards is floor, without a call into libm
+    // (the baseline instruction set has no rounding instruction).
+    std::int64_t q = static_cast<std::int64_t>(f);
+    q -= static_cast<double>(q) > f;
     if (q * d > n) --q;
     else if ((q + 1) * d <= n) ++q;
     return q;
 }
-std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
+// Division by the sub-pixel size is a shift (an arithmetic one: floor).
+inline std::int64_t FloorSubpixel(std::int64_t n) { return n >> kSubpixelBits; }
+inline std::int64_t CeilSubpixel(std::int64_t n) { return -(-n >> kSubpixelBits); }
 
 // floor(n / d) for d > 0, stepped along n += step without dividing again.
 struct FloorDivStepper {
     std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
     void Init(std::int64_t n, std::int64_t den, std::int64_t step) {
         d = den;
-        q = FloorDiv(n, d);
+        const double inv = 1.0 / static_cast<double>(den);
+        q = FloorFrom(static_cast<double>(n) * inv, n, d);
         r = n - q * d;
-        dq = FloorDiv(step, d);
+        dq = FloorFrom(static_cast<double>(step) * inv, step, d);
         dr = step - dq * d;
     }
+    // Without a branch: whether the remainder carries is as good as random
+    // from row to row.
     void Next() {
         q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const std::int64_t carry = r >= d;
+        q += carry;
+        r -= d & -carry;
     }
 };
 
@@ -190,10 +199,10 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
 
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    const int rowLo = static_cast<int>(std::max<std::int64_t>(target.top, CeilDiv(minY - kSubpixel / 2, kSubpixel)));
-    const int rowHi = static_cast<int>(std::min<std::int64_t>(target.bottom - 1, FloorDiv(maxY - kSubpixel / 2, kSubpixel)));
-    const std::int64_t colLo = std::max<std::int64_t>(target.left, CeilDiv(minX - kSubpixel / 2, kSubpixel));
-    const std::int64_t colHi = std::min<std::int64_t>(target.right - 1, FloorDiv(maxX - kSubpixel / 2, kSubpixel));
+    const int rowLo = static_cast<int>(std::max<std::int64_t>(target.top, CeilSubpixel(minY - kSubpixel / 2)));
+    const int rowHi = static_cast<int>(std::min<std::int64_t>(target.bottom - 1, FloorSubpixel(maxY - kSubpixel / 2)));
+    const std::int64_t colLo = std::max<std::int64_t>(target.left, CeilSubpixel(minX - kSubpixel / 2));
+    const std::int64_t colHi = std::min<std::int64_t>(target.right - 1, FloorSubpixel(maxX - kSubpixel / 2));
     if (rowLo > rowHi || colLo > colHi) return;
 
     // Attribute planes over the snapped positions, so that what is
