@@ -349,21 +349,28 @@ struct Avx2Loop {
             if (t.width * t.height > INT_MAX) return Sse2SpanFill({true, kBlend, kGouraud, kPersp})(s);
             const Addressing how = AddressingOf(t);
             TexelWalk walk(s, kPersp);
-            bool batch = kPersp && Batchable(walk);
-            Runs8 runs;
-            std::int64_t U, V, dU, dV;
-            for (int i = 0; i < s.n;) {
-                const int whole = std::min(8, (s.n - i) / kRun);
-                if (batch && whole > 0) {
-                    if (NextRuns(walk, whole, runs)) {
-                        for (int k = 0; k < whole; ++k, i += kRun) {
-                            Block(s, colors, how, i, kRun, runs.U[k], runs.V[k], runs.dU[k], runs.dV[k]);
-                            colors.Next();
-                        }
-                        continue;
+            int i = 0;
+            if (kPersp && Batchable(walk)) {
+                // Whole runs, eight to a batch; each batch is stepped before
+                // the one before it is drawn, so that its divisions overlap
+                // the drawing. Coordinates too far off end the batches.
+                const int wholeRuns = s.n / kRun;
+                Runs8 runs[2];
+                int count[2] = {std::min(8, wholeRuns), 0};
+                int stepped = count[0] > 0 && NextRuns(walk, count[0], runs[0]) ? count[0] : 0;
+                for (int b = 0; stepped > 0; b ^= 1) {
+                    count[b ^ 1] = std::min(8, wholeRuns - stepped);
+                    if (count[b ^ 1] == 0 || !NextRuns(walk, count[b ^ 1], runs[b ^ 1])) count[b ^ 1] = 0;
+                    stepped += count[b ^ 1];
+                    for (int k = 0; k < count[b]; ++k, i += kRun) {
+                        Block(s, colors, how, i, kRun, runs[b].U[k], runs[b].V[k], runs[b].dU[k], runs[b].dV[k]);
+                        colors.Next();
                     }
-                    batch = false;  // far off: one run at a time from here on
+                    if (count[b ^ 1] == 0) break;
                 }
+            }
+            std::int64_t U, V, dU, dV;
+            while (i < s.n) {
                 const int run = walk.Next(s.n - i, U, V, dU, dV);
                 Block(s, colors, how, i, run, U, V, dU, dV);
                 colors.Next();
