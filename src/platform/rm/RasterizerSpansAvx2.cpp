@@ -237,43 +237,63 @@ POMREL_RM_AVX2_INLINE __m256i ToInt64(__m256d whole) {
 // the runs, from coordinates at their ends.
 POMREL_RM_AVX2_INLINE void RunSteps(std::int64_t first, __m256 ends, double size, int runs, std::int64_t* start,
                                     std::int64_t* step, std::int64_t& last) {
-    alignas(32) double at[9];
-    at[0] = static_cast<double>(first);
-    _mm256_storeu_pd(at + 1, ToTexel4(_mm256_castps256_ps128(ends), size));
-    _mm256_storeu_pd(at + 5, ToTexel4(_mm256_extractf128_ps(ends, 1), size));
-    for (int h = 0; h < 8; h += 4) {
-        const __m256d from = _mm256_loadu_pd(at + h), to = _mm256_loadu_pd(at + h + 1);
+    const __m256d endLo = ToTexel4(_mm256_castps256_ps128(ends), size);   // ends of runs 0..3
+    const __m256d endHi = ToTexel4(_mm256_extractf128_ps(ends, 1), size);  // ends of runs 4..7
+    // Each run starts where the one before it ends, the first at `first`;
+    // shuffled in registers, as stores and overlapping loads would stall.
+    const __m256d fromLo = _mm256_blend_pd(_mm256_permute4x64_pd(endLo, _MM_SHUFFLE(2, 1, 0, 0)),
+                                           _mm256_set1_pd(static_cast<double>(first)), 1);
+    const __m256d fromHi = _mm256_blend_pd(_mm256_permute4x64_pd(endHi, _MM_SHUFFLE(2, 1, 0, 0)),
+                                           _mm256_permute4x64_pd(endLo, _MM_SHUFFLE(3, 3, 3, 3)), 1);
+    const __m256d from[2] = {fromLo, fromHi}, to[2] = {endLo, endHi};
+    for (int h = 0; h < 2; ++h) {
         // Dividing by a power of two and truncating is exact, as integer division is.
-        const __m256d d = _mm256_round_pd(_mm256_mul_pd(_mm256_sub_pd(to, from), _mm256_set1_pd(1.0 / kRun)),
+        const __m256d d = _mm256_round_pd(_mm256_mul_pd(_mm256_sub_pd(to[h], from[h]), _mm256_set1_pd(1.0 / kRun)),
                                           _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(start + h), ToInt64(from));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(step + h), ToInt64(d));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(start + 4 * h), ToInt64(from[h]));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(step + 4 * h), ToInt64(d));
     }
-    last = static_cast<std::int64_t>(at[runs]);
+    alignas(32) double ends8[8];
+    _mm256_store_pd(ends8, endLo);
+    _mm256_store_pd(ends8 + 4, endHi);
+    last = static_cast<std::int64_t>(ends8[runs - 1]);
 }
 
 // Steps the walk over `runs` (1..8) whole runs into out; false when the
 // coordinates go too far for doubles, and then the walk is unchanged.
 POMREL_RM_AVX2_INLINE bool NextRuns(TexelWalk& w, int runs, Runs8& out) {
-    alignas(32) float ss[8] = {}, ts[8] = {}, qs[8] = {};
-    float s = w.s, t = w.t, q = w.q;
+    // s, t and q side by side in one register, summed run after run (the
+    // lanes add exactly as single floats do), then turned into one
+    // register of eight runs each.
     const float ds = w.ds * static_cast<float>(kRun), dt = w.dt * static_cast<float>(kRun);
     const float dq = w.dq * static_cast<float>(kRun);
-    for (int k = 0; k < runs; ++k) {
-        s += ds, t += dt, q += dq;
-        ss[k] = s, ts[k] = t, qs[k] = q;
+    __m128 acc = _mm_setr_ps(w.s, w.t, w.q, 0.0f);
+    const __m128 step = _mm_setr_ps(ds, dt, dq, 0.0f);
+    __m128 at[8];
+    for (int k = 0; k < 8; ++k) {
+        if (k < runs) {
+            acc = _mm_add_ps(acc, step);
+            at[k] = acc;
+        } else {
+            at[k] = _mm_setzero_ps();  // q = 0 reads as no coordinates at all
+        }
     }
-    const __m256 qv = _mm256_load_ps(qs);
+    _MM_TRANSPOSE4_PS(at[0], at[1], at[2], at[3]);
+    _MM_TRANSPOSE4_PS(at[4], at[5], at[6], at[7]);
+    const __m256 sv = _mm256_set_m128(at[4], at[0]), tv = _mm256_set_m128(at[5], at[1]);
+    const __m256 qv = _mm256_set_m128(at[6], at[2]);
     const __m256 inv = _mm256_and_ps(_mm256_cmp_ps(qv, _mm256_setzero_ps(), _CMP_GT_OQ),
                                      _mm256_div_ps(_mm256_set1_ps(1.0f), qv));
-    const __m256 u = _mm256_mul_ps(_mm256_load_ps(ss), inv), v = _mm256_mul_ps(_mm256_load_ps(ts), inv);
+    const __m256 u = _mm256_mul_ps(sv, inv), v = _mm256_mul_ps(tv, inv);
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), limit = _mm256_set1_ps(1e6f);
     const __m256 near = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(u, magnitude), limit, _CMP_LT_OQ),
                                       _mm256_cmp_ps(_mm256_and_ps(v, magnitude), limit, _CMP_LT_OQ));
     if (_mm256_movemask_ps(near) != 0xFF) return false;
     RunSteps(w.U, u, static_cast<double>(w.width), runs, out.U, out.dU, w.U);
     RunSteps(w.V, v, static_cast<double>(w.height), runs, out.V, out.dV, w.V);
-    w.s = s, w.t = t, w.q = q;
+    alignas(16) float last[4];
+    _mm_store_ps(last, acc);
+    w.s = last[0], w.t = last[1], w.q = last[2];
     return true;
 }
 
