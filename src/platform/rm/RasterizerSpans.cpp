@@ -2,6 +2,9 @@
 
 #include "platform/rm/RasterizerTexels.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace rm {
 
 SpanTexture::SpanTexture(const RasterTexture& t)
@@ -51,7 +54,14 @@ bool Supported(SpanLevel level) {
 }
 
 SpanLevel BestSpanLevel() {
-    static const SpanLevel best = Supported(SpanLevel::Avx2) ? SpanLevel::Avx2 : SpanLevel::Sse2;
+    static const SpanLevel best = [] {
+        // POMREL_SPAN_LEVEL=sse2 or plain holds the loops back, to measure
+        // what a processor without AVX2 gets.
+        const char* cap = std::getenv("POMREL_SPAN_LEVEL");
+        if (cap && std::strcmp(cap, "plain") == 0) return SpanLevel::Plain;
+        if (cap && std::strcmp(cap, "sse2") == 0) return SpanLevel::Sse2;
+        return Supported(SpanLevel::Avx2) ? SpanLevel::Avx2 : SpanLevel::Sse2;
+    }();
     return best;
 }
 
