@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -64,7 +65,12 @@ const CoordCase kCoords[] = {
     {"minified", -1.7f, 2.3f, 1.0f, 0.93f, -0.41f, 0.002f},
     {"far off", 2.5e6f, -3.1e6f, 1.0f, 1.0e5f, 3.0f, 0.0f},
     {"through the eye", 0.5f, 0.5f, 0.05f, 0.02f, -0.03f, -0.01f},
+    {"receding past reach", 5.0e5f, 0.3f, 1.0f, 10.0f, 0.01f, -0.004f},  // |u| passes 1e6 near pixel 125
 };
+
+// Long spans, past the batches of eight runs that perspective walks are
+// stepped in (64 pixels) and their ends, beside every length up to kLongest.
+const int kLongSpans[] = {63, 64, 65, 71, 72, 127, 128, 129, 135, 136, 137, 200, 513};
 
 struct Target {
     std::vector<std::uint32_t> color;
@@ -130,7 +136,10 @@ TEST_P(SpanFill, EqualsThePlainLoopAtEveryLengthAndStart) {
     const rm::SpanLevel level = GetParam();
     if (!rm::Supported(level)) GTEST_SKIP() << "the processor lacks this level";
     constexpr int kLongest = 41;
-    const Target start = MakeTarget(kLongest + 32, 7);
+    std::vector<int> lengths;
+    for (int n = 0; n <= kLongest; ++n) lengths.push_back(n);
+    lengths.insert(lengths.end(), std::begin(kLongSpans), std::end(kLongSpans));
+    const Target start = MakeTarget(static_cast<std::size_t>(lengths.back()) + 32, 7);
     for (const TextureCase& tc : kTextures) {
         const std::vector<std::uint32_t> pixels = Texels(tc.width, tc.height, 11);
         const std::vector<std::uint32_t> wrapped = rm::WrapTexels(pixels.data(), tc.width, tc.height);
@@ -141,14 +150,15 @@ TEST_P(SpanFill, EqualsThePlainLoopAtEveryLengthAndStart) {
                 rm::Span span;
                 span.texture = mode.texture ? &texture : nullptr;
                 span.z0 = 0.2f;
-                span.dz = 0.013f;  // nearer than the target at first, farther later
                 span.c = {200 << 16, 90 << 16, 255 << 16, 140 << 16};
-                span.dc = {-(3 << 16), (2 << 16) + 12345, -(1 << 16) / 3, (1 << 16) / 7};
                 span.s = cc.s, span.t = cc.t, span.q = cc.q, span.ds = cc.ds, span.dt = cc.dt, span.dq = cc.dq;
-                for (int n = 0; n <= kLongest; ++n) {
+                for (const int n : lengths) {
                     span.n = n;
+                    // Nearer than the target at first, farther later.
+                    span.dz = n > kLongest ? 0.5f / static_cast<float>(n) : 0.013f;
                     // Colours stay within 0..255 along the span, as the rasteriser keeps them.
-                    span.dc.r = n > 1 ? -(200 << 16) / (n - 1) : 0;
+                    span.dc = {n > 1 ? -(200 << 16) / (n - 1) : 0, (2 << 16) + 12345, -(1 << 16) / 3, (1 << 16) / 7};
+                    if (n > kLongest) span.dc = {-(200 << 16) / n, (160 << 16) / n + 7, -(250 << 16) / n, (110 << 16) / n};
                     for (int offset = 0; offset < 8; ++offset) {
                         const std::string what = ModeName(mode) + ", " + tc.name + ", " + cc.name + ", n " +
                                                  std::to_string(n) + ", start " + std::to_string(offset);
