@@ -1,6 +1,6 @@
 #include "platform/rm/Rasterizer.h"
 
-#include <emmintrin.h>
+#include "platform/rm/RasterizerSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,34 +10,43 @@ namespace rm {
 
 namespace {
 
-// floor(n / d) for d > 0. A 64-bit integer division costs as much as the
-// rest of a small triangle's set-up: the quotient comes from a double
-// division (operands stay far below 2^53) and is corrected to be exact.
-inline std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
-    std::int64_t q = static_cast<std::int64_t>(std::floor(static_cast<double>(n) / static_cast<double>(d)));
+// floor(n / d) for d > 0 from a quotient f within one of n / d. A 64-bit
+// integer division costs as much as the rest of a small triangle's set-up:
+// the quotient comes from doubles (operands stay far below 2^53, so it is
+// off by far less than one) and is corrected to be exact.
+inline std::int64_t FloorFrom(double f, std::int64_t n, std::int64_t d) {
+    // Truncation corrected downwards is floor, without a call into libm
+    // (the baseline instruction set has no rounding instruction).
+    std::int64_t q = static_cast<std::int64_t>(f);
+    q -= static_cast<double>(q) > f;
     if (q * d > n) --q;
     else if ((q + 1) * d <= n) ++q;
     return q;
 }
-std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
+// Division by the sub-pixel size is a shift (an arithmetic one: floor).
+inline std::int64_t FloorSubpixel(std::int64_t n) { return n >> kSubpixelBits; }
+inline std::int64_t CeilSubpixel(std::int64_t n) { return -(-n >> kSubpixelBits); }
 
 // floor(n / d) for d > 0, stepped along n += step without dividing again.
 struct FloorDivStepper {
     std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
     void Init(std::int64_t n, std::int64_t den, std::int64_t step) {
         d = den;
-        q = FloorDiv(n, d);
+        const double inv = 1.0 / static_cast<double>(den);
+        q = FloorFrom(static_cast<double>(n) * inv, n, d);
         r = n - q * d;
-        dq = FloorDiv(step, d);
+        dq = FloorFrom(static_cast<double>(step) * inv, step, d);
         dr = step - dq * d;
     }
+    // Without a branch: whether the remainder carries is as good as random
+    // from row to row.
     void Next() {
         q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const std::int64_t carry = r >= d;
+        q += carry;
+        r -= d & -carry;
     }
 };
 
@@ -84,69 +93,6 @@ struct Plane {
     float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
 };
 
-// Bilinear fetch at texel coordinates in 16.16 fixed point (texel centres
-// at .5), wrapping.
-struct Sampler {
-    const std::uint32_t* pixels;
-    std::int64_t width, height;
-    bool pow2;
-    explicit Sampler(const RasterTexture& t)
-        : pixels(t.pixels), width(t.width), height(t.height),
-          pow2((t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0) {}
-
-    // The filtered texel times colour (0x00AA00RR00GG00BB in 16-bit lanes,
-    // each 0..255), rounded exactly as t * c / 255.
-    __attribute__((always_inline)) inline std::uint32_t FetchModulated(std::int64_t U, std::int64_t V,
-                                                                       __m128i color) const {
-        std::int64_t x0 = U >> 16, y0 = V >> 16;
-        const int fx = static_cast<int>((U >> 8) & 255), fy = static_cast<int>((V >> 8) & 255);
-        std::int64_t x1, y1;
-        if (pow2) {
-            x0 &= width - 1;
-            y0 &= height - 1;
-            x1 = (x0 + 1) & (width - 1);
-            y1 = (y0 + 1) & (height - 1);
-        } else {
-            x0 %= width;
-            if (x0 < 0) x0 += width;
-            y0 %= height;
-            if (y0 < 0) y0 += height;
-            x1 = x0 + 1 == width ? 0 : x0 + 1;
-            y1 = y0 + 1 == height ? 0 : y0 + 1;
-        }
-        const std::uint32_t* r0 = pixels + y0 * width;
-        const std::uint32_t* r1 = pixels + y1 * width;
-        const __m128i zero = _mm_setzero_si128();
-        // Both rows side by side: left texels in the low half, right in the high.
-        const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[x0])), zero);
-        const __m128i topR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[x1])), zero);
-        const __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[x0])), zero);
-        const __m128i botR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[x1])), zero);
-        const __m128i left = _mm_unpacklo_epi64(top, bot), right = _mm_unpacklo_epi64(topR, botR);
-        const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), wx0 = _mm_set1_epi16(static_cast<short>(256 - fx));
-        // Each lane at most 255 * 256: fits 16 bits unsigned.
-        const __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wx0), _mm_mullo_epi16(right, wx)), 8);
-        const __m128i hb = _mm_unpackhi_epi64(h, h);
-        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), wy0 = _mm_set1_epi16(static_cast<short>(256 - fy));
-        const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(h, wy0), _mm_mullo_epi16(hb, wy)), 8);
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, color), _mm_set1_epi16(128));
-        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(t, zero)));
-    }
-};
-
-// Texture coordinates to 16.16 fixed texels; far-off coordinates are first
-// brought near the texture so that nothing overflows.
-inline std::int64_t ToTexel(float u, std::int64_t size) {
-    if (!(std::fabs(u) < 1e6f)) u = std::isfinite(u) ? std::fmod(u, 1.0f) : 0.0f;
-    return static_cast<std::int64_t>((static_cast<double>(u) * static_cast<double>(size) - 0.5) * 65536.0);
-}
-
-// Colour as 8.16 fixed point per channel.
-struct Fixed {
-    std::int32_t r, g, b, a;
-};
-
 struct Setup {
     float x0, y0;
     Plane z, q, r, g, b, a, s, t;
@@ -161,8 +107,6 @@ Plane MakePlane(double f0, double f1, double f2, double ex1, double ey1, double 
     return p;
 }
 
-inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 255u; }
-
 constexpr std::int64_t kFixedMax = 255 * 65536;
 
 inline std::int32_t ToFixed(float v) {
@@ -170,161 +114,65 @@ inline std::int32_t ToFixed(float v) {
     return static_cast<std::int32_t>(c * (255.0f * 65536.0f) + 0.5f);
 }
 
-inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
-    const std::uint32_t k = 255 - (src >> 24);
-    auto mix = [&](int shift) { return std::min<std::uint32_t>(255, Channel(src, shift) + (Channel(dst, shift) * k + 127) / 255); };
-    return (mix(24) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
-}
-
-template <bool kTex, bool kBlend, bool kGouraud, bool kPersp>
-void FillSpan(const RasterTarget& target, const RasterState& state, const Setup& s, int y, int xl, int xr,
-              const Fixed& flat) {
+// The row y from column xl to xr of a triangle, its values taken at the
+// first pixel's centre.
+Span MakeSpan(const RasterTarget& target, const Setup& s, const SpanMode& mode, const SpanTexture* texture, int y,
+              int xl, int xr, const Fixed& flat) {
     const float cy = static_cast<float>(y) + 0.5f;
     const float cx0 = static_cast<float>(xl) + 0.5f;
-    const int n = xr - xl + 1;
-    std::uint32_t* color = target.color + static_cast<std::size_t>(y) * target.pitch;
-    float* depth = target.depth + static_cast<std::size_t>(y) * target.pitch;
-
-    // Depth at pixel i of the span is z0 + i * dz, computed alike by the
-    // four-wide and the one-wide loop.
-    const float z0 = s.z.At(cx0, cy, s.x0, s.y0);
-    const float dz = s.z.dx;
-
-    // Colour steps between the clamped values at both ends of the span, so
-    // no pixel leaves 0..255 whatever the rounding.
-    Fixed c = flat, dc{0, 0, 0, 0};
-    if constexpr (kGouraud) {
-        c = {ToFixed(s.r.At(cx0, cy, s.x0, s.y0)), ToFixed(s.g.At(cx0, cy, s.x0, s.y0)),
-             ToFixed(s.b.At(cx0, cy, s.x0, s.y0)), ToFixed(s.a.At(cx0, cy, s.x0, s.y0))};
-        dc = s.dColor;
-        // Rounding may carry the last pixel a hair outside 0..255: then that
-        // channel steps to its clamped end value instead.
+    Span span;
+    span.n = xr - xl + 1;
+    const std::size_t first = static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(xl);
+    span.color = target.color + first;
+    span.depth = target.depth + first;
+    span.z0 = s.z.At(cx0, cy, s.x0, s.y0);
+    span.dz = s.z.dx;
+    span.c = flat;
+    if (mode.gouraud) {
+        span.c = {ToFixed(s.r.At(cx0, cy, s.x0, s.y0)), ToFixed(s.g.At(cx0, cy, s.x0, s.y0)),
+                  ToFixed(s.b.At(cx0, cy, s.x0, s.y0)), ToFixed(s.a.At(cx0, cy, s.x0, s.y0))};
+        span.dc = s.dColor;
+        // The colour steps between the clamped values at both ends of the
+        // span, so no pixel leaves 0..255 whatever the rounding: rounding may
+        // carry the last pixel a hair outside, and then that channel steps to
+        // its clamped end value instead.
+        const int n = span.n;
         auto fit = [n](std::int32_t start, std::int32_t& step) {
             const std::int64_t end = start + static_cast<std::int64_t>(step) * (n - 1);
             if (end < 0 || end > kFixedMax) step = static_cast<std::int32_t>((std::clamp<std::int64_t>(end, 0, kFixedMax) - start) / std::max(1, n - 1));
         };
-        fit(c.r, dc.r);
-        fit(c.g, dc.g);
-        fit(c.b, dc.b);
-        fit(c.a, dc.a);
+        fit(span.c.r, span.dc.r);
+        fit(span.c.g, span.dc.g);
+        fit(span.c.b, span.dc.b);
+        fit(span.c.a, span.dc.a);
     }
-    // Texture coordinates in fixed point, stepped linearly over runs of
-    // kRun pixels; with perspective the ends of each run are exact.
-    constexpr int kRun = 8;
-    std::int64_t U = 0, V = 0, dU = 0, dV = 0;
-    float ss = 0, st = 0, sq = 0;
-    int runLeft = 0;
-    const Sampler sampler = kTex ? Sampler(*state.texture) : Sampler(RasterTexture{nullptr, 1, 1});
-    if constexpr (kTex) {
-        ss = s.s.At(cx0, cy, s.x0, s.y0);
-        st = s.t.At(cx0, cy, s.x0, s.y0);
-        if constexpr (kPersp) {
-            sq = s.q.At(cx0, cy, s.x0, s.y0);
-        } else {
-            U = ToTexel(ss, sampler.width);
-            V = ToTexel(st, sampler.height);
-            dU = static_cast<std::int64_t>(static_cast<double>(s.s.dx) * static_cast<double>(sampler.width) * 65536.0);
-            dV = static_cast<std::int64_t>(static_cast<double>(s.t.dx) * static_cast<double>(sampler.height) * 65536.0);
+    if (mode.texture) {
+        span.texture = texture;
+        span.s = s.s.At(cx0, cy, s.x0, s.y0);
+        span.t = s.t.At(cx0, cy, s.x0, s.y0);
+        span.ds = s.s.dx;
+        span.dt = s.t.dx;
+        if (mode.perspective) {
+            span.q = s.q.At(cx0, cy, s.x0, s.y0);
+            span.dq = s.q.dx;
         }
     }
-    int x = xl;
-    if constexpr (!kTex && !kBlend) {
-        // Opaque colour: four pixels at a time.
-        auto ramp = [](std::int32_t v, std::int32_t d) { return _mm_setr_epi32(v, v + d, v + 2 * d, v + 3 * d); };
-        __m128i vr = ramp(c.r, dc.r), vg = ramp(c.g, dc.g), vb = ramp(c.b, dc.b);
-        const __m128i step4r = _mm_set1_epi32(dc.r * 4), step4g = _mm_set1_epi32(dc.g * 4), step4b = _mm_set1_epi32(dc.b * 4);
-        const __m128 laneF = _mm_setr_ps(0, 1, 2, 3);
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; x + 3 <= xr; x += 4) {
-            const float i = static_cast<float>(x - xl);
-            const __m128 z = _mm_add_ps(_mm_set1_ps(z0), _mm_mul_ps(_mm_add_ps(_mm_set1_ps(i), laneF), _mm_set1_ps(dz)));
-            const __m128 old = _mm_loadu_ps(depth + x);
-            const __m128 closer = _mm_cmplt_ps(z, old);
-            const int m = _mm_movemask_ps(closer);
-            if (m) {
-                const __m128i px = _mm_or_si128(
-                    _mm_or_si128(opaque, _mm_slli_epi32(_mm_srli_epi32(vr, 16), 16)),
-                    _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(vg, 16), 8), _mm_srli_epi32(vb, 16)));
-                const __m128i mask = _mm_castps_si128(closer);
-                __m128i* dst = reinterpret_cast<__m128i*>(color + x);
-                const __m128i was = _mm_loadu_si128(dst);
-                _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(mask, px), _mm_andnot_si128(mask, was)));
-                _mm_storeu_ps(depth + x, _mm_or_ps(_mm_and_ps(closer, z), _mm_andnot_ps(closer, old)));
-            }
-            vr = _mm_add_epi32(vr, step4r);
-            vg = _mm_add_epi32(vg, step4g);
-            vb = _mm_add_epi32(vb, step4b);
-        }
-        const std::int32_t done = x - xl;
-        c.r += dc.r * done;
-        c.g += dc.g * done;
-        c.b += dc.b * done;
-        c.a += dc.a * done;
-    }
-    for (; x <= xr; ++x) {
-        const float z = z0 + static_cast<float>(x - xl) * dz;
-        if constexpr (kTex && kPersp) {
-            if (runLeft == 0) {
-                runLeft = std::min(kRun, xr - x + 1);
-                const float w0 = sq > 0 ? 1.0f / sq : 0.0f;
-                const float u0 = ss * w0, v0 = st * w0;
-                ss += s.s.dx * static_cast<float>(runLeft);
-                st += s.t.dx * static_cast<float>(runLeft);
-                sq += s.q.dx * static_cast<float>(runLeft);
-                const float w1 = sq > 0 ? 1.0f / sq : 0.0f;
-                const float u1 = ss * w1, v1 = st * w1;
-                U = ToTexel(u0, sampler.width);
-                V = ToTexel(v0, sampler.height);
-                dU = (ToTexel(u1, sampler.width) - U) / runLeft;
-                dV = (ToTexel(v1, sampler.height) - V) / runLeft;
-            }
-            --runLeft;
-        }
-        if (z < depth[x]) {
-            std::uint32_t r = static_cast<std::uint32_t>(c.r) >> 16, g = static_cast<std::uint32_t>(c.g) >> 16;
-            std::uint32_t b = static_cast<std::uint32_t>(c.b) >> 16, a = static_cast<std::uint32_t>(c.a) >> 16;
-            std::uint32_t px;
-            if constexpr (kTex) {
-                px = sampler.FetchModulated(U, V, _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g),
-                                                                  static_cast<short>(r), static_cast<short>(a), 0, 0, 0, 0));
-            } else {
-                px = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
-            }
-            if constexpr (kBlend) {
-                color[x] = Over(px, color[x]);
-            } else {
-                if constexpr (kTex) color[x] = 0xFF000000u | px;
-                else color[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-                depth[x] = z;
-            }
-        }
-        if constexpr (kGouraud) {
-            c.r += dc.r;
-            c.g += dc.g;
-            c.b += dc.b;
-            c.a += dc.a;
-        }
-        if constexpr (kTex) {
-            U += dU;
-            V += dV;
-        }
-    }
-}
-
-using SpanFn = void (*)(const RasterTarget&, const RasterState&, const Setup&, int, int, int, const Fixed&);
-
-template <bool kTex, bool kBlend>
-SpanFn PickShading(bool gouraud, bool persp) {
-    if (gouraud) return persp ? FillSpan<kTex, kBlend, true, true> : FillSpan<kTex, kBlend, true, false>;
-    return persp ? FillSpan<kTex, kBlend, false, true> : FillSpan<kTex, kBlend, false, false>;
-}
-
-SpanFn PickSpan(bool tex, bool blend, bool gouraud, bool persp) {
-    if (tex) return blend ? PickShading<true, true>(gouraud, persp) : PickShading<true, false>(gouraud, persp);
-    return blend ? PickShading<false, true>(gouraud, false) : PickShading<false, false>(gouraud, false);
+    return span;
 }
 
 }  // namespace
+
+std::vector<std::uint32_t> WrapTexels(const std::uint32_t* pixels, int width, int height) {
+    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<std::uint32_t> out((w + 1) * (h + 1));
+    for (std::size_t y = 0; y <= h; ++y) {
+        const std::uint32_t* row = pixels + (y == h ? 0 : y) * w;
+        std::uint32_t* to = out.data() + y * (w + 1);
+        std::copy(row, row + w, to);
+        to[w] = row[0];
+    }
+    return out;
+}
 
 void DrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& v0,
                   const RasterVertex& v1, const RasterVertex& v2) {
@@ -351,10 +199,10 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
 
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    const int rowLo = static_cast<int>(std::max<std::int64_t>(target.top, CeilDiv(minY - kSubpixel / 2, kSubpixel)));
-    const int rowHi = static_cast<int>(std::min<std::int64_t>(target.bottom - 1, FloorDiv(maxY - kSubpixel / 2, kSubpixel)));
-    const std::int64_t colLo = std::max<std::int64_t>(target.left, CeilDiv(minX - kSubpixel / 2, kSubpixel));
-    const std::int64_t colHi = std::min<std::int64_t>(target.right - 1, FloorDiv(maxX - kSubpixel / 2, kSubpixel));
+    const int rowLo = static_cast<int>(std::max<std::int64_t>(target.top, CeilSubpixel(minY - kSubpixel / 2)));
+    const int rowHi = static_cast<int>(std::min<std::int64_t>(target.bottom - 1, FloorSubpixel(maxY - kSubpixel / 2)));
+    const std::int64_t colLo = std::max<std::int64_t>(target.left, CeilSubpixel(minX - kSubpixel / 2));
+    const std::int64_t colHi = std::min<std::int64_t>(target.right - 1, FloorSubpixel(maxX - kSubpixel / 2));
     if (rowLo > rowHi || colLo > colHi) return;
 
     // Attribute planes over the snapped positions, so that what is
@@ -384,9 +232,13 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
         auto step = [](float dx) { return static_cast<std::int32_t>(dx * (255.0f * 65536.0f)); };
         s.dColor = {step(s.r.dx), step(s.g.dx), step(s.b.dx), step(s.a.dx)};
     }
-    const bool tex = state.texture && state.texture->pixels && state.texture->width > 0 && state.texture->height > 0;
-    const bool persp = tex && state.perspective;
-    if (tex) {
+    SpanMode mode;
+    mode.texture = state.texture && state.texture->pixels && state.texture->width > 0 && state.texture->height > 0;
+    mode.blend = state.blend;
+    mode.gouraud = gouraud;
+    mode.perspective = mode.texture && state.perspective;
+    const bool persp = mode.perspective;
+    if (mode.texture) {
         if (persp) {
             s.q = plane(&RasterVertex::q);
             s.s = MakePlane(p[0]->u * p[0]->q, p[1]->u * p[1]->q, p[2]->u * p[2]->q, ex1, ey1, ex2, ey2, inv);
@@ -398,14 +250,15 @@ void DrawTriangle(const RasterTarget& target, const RasterState& state, const Ra
     }
     // Flat colour comes from the first vertex as given, before any reordering.
     const Fixed flat{ToFixed(v0.r), ToFixed(v0.g), ToFixed(v0.b), ToFixed(v0.a)};
-    const SpanFn span = PickSpan(tex, state.blend, gouraud, persp);
+    const SpanFill fill = PickSpanFill(BestSpanLevel(), mode);
+    const SpanTexture texture = mode.texture ? SpanTexture(*state.texture) : SpanTexture();
 
     const std::int64_t firstRow = static_cast<std::int64_t>(rowLo) * kSubpixel + kSubpixel / 2;
     for (Edge& e : edges) e.Start(firstRow);
     for (int y = rowLo; y <= rowHi; ++y) {
         std::int64_t lo = colLo, hi = colHi;
         for (const Edge& e : edges) e.Narrow(lo, hi);
-        if (lo <= hi) span(target, state, s, y, static_cast<int>(lo), static_cast<int>(hi), flat);
+        if (lo <= hi) fill(MakeSpan(target, s, mode, &texture, y, static_cast<int>(lo), static_cast<int>(hi), flat));
         for (Edge& e : edges) e.Next();
     }
 }

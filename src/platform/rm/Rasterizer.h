@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace rm {
 
@@ -25,7 +26,14 @@ struct RasterVertex {
 struct RasterTexture {
     const std::uint32_t* pixels;  // premultiplied, rows packed
     int width, height;
+    // Optional: the same texels laid out by WrapTexels, so that a texel and
+    // its right and lower neighbours, wrapping, are always next in memory.
+    const std::uint32_t* wrapped = nullptr;
 };
+
+// Each row followed by its first texel, and the first row (so extended)
+// repeated after the last: (width + 1) x (height + 1) texels.
+std::vector<std::uint32_t> WrapTexels(const std::uint32_t* pixels, int width, int height);
 
 struct RasterTarget {
     std::uint32_t* color;  // premultiplied 0xAARRGGBB

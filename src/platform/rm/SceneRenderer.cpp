@@ -237,7 +237,7 @@ private:
             const std::uint16_t t = mesh.faceTexture[f];
             if (t != kNoTexture) {
                 const Texture& tex = *mesh.textures[t];
-                texture = {tex.Pixels(), tex.Width(), tex.Height()};
+                texture = {tex.Pixels(), tex.Width(), tex.Height(), tex.Wrapped()};
                 state.texture = &texture;
                 translucent = tex.Translucent();
             }

@@ -2,6 +2,7 @@
 
 #include "platform/dx/ImageDecoder.h"
 #include "platform/dx/Surface.h"
+#include "platform/rm/Rasterizer.h"
 
 #include <QString>
 
@@ -41,6 +42,7 @@ HRESULT Texture::FromPixels(int width, int height, const std::uint32_t* pixels, 
     if (!t) return E_OUTOFMEMORY;
     try {
         t->m_pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+        t->m_wrapped = WrapTexels(pixels, width, height);
     } catch (const std::bad_alloc&) {
         t->Release();
         return E_OUTOFMEMORY;

@@ -27,6 +27,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const std::uint32_t* Pixels() const { return m_pixels.data(); }
+    // The texels as the rasteriser fetches them in pairs (WrapTexels).
+    const std::uint32_t* Wrapped() const { return m_wrapped.data(); }
     // Some texel is not fully opaque: faces using it are drawn as translucent.
     bool Translucent() const { return m_translucent; }
 
@@ -35,6 +37,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;
+    std::vector<std::uint32_t> m_wrapped;
     bool m_translucent = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/rm/Viewport.h"
 
+#include "platform/rm/RasterizerClear.h"
 #include "platform/rm/SceneRenderer.h"
 
 #include <algorithm>
@@ -57,12 +58,11 @@ HRESULT Viewport::Clear(DWORD flags) {
     // The background belongs to the scene the camera is in.
     const D3DCOLOR background = 0xFF000000u | (m_camera->Root()->GetSceneBackground() & 0xFFFFFFu);
     std::vector<float>& depth = m_device->Depth();
+    // A viewport wholly beside the surface clears nothing.
+    const std::size_t n = right > left ? static_cast<std::size_t>(right - left) : 0;
     for (LONG y = top; y < bottom; ++y) {
-        if (flags & D3DRMCLEAR_TARGET) std::fill(s->Row(y) + left, s->Row(y) + right, background);
-        if (flags & D3DRMCLEAR_ZBUFFER) {
-            float* row = depth.data() + static_cast<std::size_t>(y) * s->Width();
-            std::fill(row + left, row + right, 2.0f);
-        }
+        if (flags & D3DRMCLEAR_TARGET) FillPixels(s->Row(y) + left, n, background);
+        if (flags & D3DRMCLEAR_ZBUFFER) FillDepth(depth.data() + static_cast<std::size_t>(y) * s->Width() + left, n, 2.0f);
     }
     if (flags & D3DRMCLEAR_TARGET) s->Touch();
     return S_OK;
