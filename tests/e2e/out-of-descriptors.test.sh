@@ -28,7 +28,14 @@ e2e_wait_log "pomrel info message: .*can't play this file" 15
 e2e_log_has 'cannot open ".*second.avi"' || e2e_fail "the log does not name the file that failed"
 
 # The message box is on the screen and painted (its text is dark on light).
-box=$(e2e_wait_window "^Pomrel Player XP\$" 5)
+# It has the program's name for its caption, as the main window may now.
+message_box() { xdotool search --onlyvisible --name '^Pomrel Player XP$' 2>/dev/null | grep -vx "$win" | tail -n 1 || true; }
+for _ in $(seq 50); do
+  box=$(message_box)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || e2e_fail "no message box on the screen"
 sleep 0.5
 e2e_shot "$E2E_WORK/message.png" "$box"
 light=$(e2e_share "$E2E_WORK/message.png" "r+g+b > 2.4")
@@ -42,7 +49,7 @@ for attempt in 1 2 3 4; do
   e2e_until 5 "the message box to close" sh -c "! xdotool search --onlyvisible --name '^Pomrel Player XP\$' | grep -qx $box"
   e2e_app_alive || e2e_fail "the program ended after the message"
   sleep 1
-  box=$(xdotool search --onlyvisible --name '^Pomrel Player XP$' | tail -n 1 || true)
+  box=$(message_box)
   [ -n "$box" ] || break
 done
 [ -z "$box" ] || e2e_fail "the open message keeps coming back"
