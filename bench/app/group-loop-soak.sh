@@ -29,13 +29,9 @@ printf '[media]\nloop=group\n' >"$E2E_RUN/loop.ini"
 ulimit -n 1024
 POMREL_LOG=debug e2e_start_app a.avi /c loop.ini
 win=$(e2e_wait_main_window a.avi)
-bar=$(e2e_wait_window '^[0-9]+ : [0-9]+ : ' 10)
-# The transport bar's first button opens files (the client area's corner
-# as the X server has it).
-bx=$(xwininfo -id "$bar" | awk '/Absolute upper-left X/ { print $NF }')
-by=$(xwininfo -id "$bar" | awk '/Absolute upper-left Y/ { print $NF }')
+bar=$(e2e_wait_vbar)
 sleep 1
-e2e_click $((bx + 13)) $((by + 15))
+e2e_click_vbar_button "$bar" 1  # Open video file
 e2e_until 10 "the open dialog" sh -c "xdotool getactivewindow getwindowname | grep -qx 'Open'"
 sleep 0.5
 e2e_type '"a.avi" "b.wav" "c.mp4"'

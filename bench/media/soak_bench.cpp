@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
         }
         app.processEvents();
         if (i + 1 == static_cast<int>(files.size())) Report("warm", i + 1);
-        if ((i + 1) % 100 == 0 && i + 1 != count) Report("run", i + 1);
+        // Every tenth opening of the first hundred (where growth settles), then every hundredth.
+        const int step = i + 1 <= 100 ? 10 : 100;
+        if ((i + 1) % step == 0 && i + 1 != count) Report("run", i + 1);
     }
     Report("end", count);
     // With GST_TRACERS=leaks and GST_LEAKS_TRACER_SIG set, the tracer lists the

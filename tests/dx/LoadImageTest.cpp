@@ -172,6 +172,57 @@ TEST_F(LoadImage, FailuresAreResultsWithText) {
     EXPECT_EQ(Load(dir.filePath("good.png"), &s, &unknown), DXTERR_UNSUPPORTED_FORMAT);
 }
 
+// A PNG chunk: length, type, data and a CRC the decoder does not check
+// before it has read the data.
+QByteArray Chunk(const char* type, quint32 declaredLength, const QByteArray& data) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(char((declaredLength >> shift) & 255));
+    return out.append(type, 4).append(data).append("\0\0\0\0", 4);
+}
+
+TEST_F(LoadImage, ChunkLongerThanTheFileKeepsThePictureBeforeIt) {
+    // A text chunk that claims a gigabyte in a file of a few hundred bytes:
+    // after the picture's data it costs nothing and the picture decodes;
+    // before it, the picture is missing and the load fails.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Picture().save(&buffer, "PNG"));
+    const qsizetype afterHeader = 8 + 25, end = png.lastIndexOf("IEND") - 4;
+    const QByteArray text = Chunk("tEXt", 1023410213u, QByteArray("date:create\0" "2026", 16));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT want;
+    };
+    const Case cases[] = {
+        {"after the picture, file ends inside it", png.left(end) + text, S_OK},
+        {"after the picture, IEND follows", png.left(end) + text + png.mid(end), S_OK},
+        {"before the picture", png.left(afterHeader) + text + png.mid(afterHeader), DXTERR_DECODE_FAILED},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("damaged.png");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        CComPtr<IDXSurface> fromFile, fromMemory;
+        EXPECT_EQ(Load(path, &fromFile), c.want) << c.name;
+        EXPECT_EQ(SurfaceFactory()->LoadImageFromMemory(c.bytes.constData(), c.bytes.size(), &DDPF_PMARGB32,
+                                                        IID_IDXSurface, reinterpret_cast<void**>(&fromMemory)),
+                  c.want)
+            << c.name;
+        if (c.want != S_OK) continue;
+        for (IDXSurface* s : {fromFile.p(), fromMemory.p()}) {
+            ASSERT_TRUE(s) << c.name;
+            const auto px = Pixels(s);
+            ASSERT_EQ(px.size(), 200u) << c.name;
+            EXPECT_EQ(px[5 * 20 + 2], 0xFFC81E1Eu) << c.name;
+            EXPECT_EQ(px[5 * 20 + 17], 0xFF1E1EC8u) << c.name;
+        }
+    }
+}
+
 TEST_F(LoadImage, EveryTruncationOfAValidFileFailsCleanly) {
     // Cuts at every length: each either decodes (a few formats tolerate a
     // missing tail) or fails with a result, never crashes.

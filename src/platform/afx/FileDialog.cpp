@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMap>
@@ -104,7 +105,7 @@ int CFileDialog::DoModal() {
             }
         }
         if (dialog.exec() == QDialog::Accepted) {
-            for (const QString& f : ListedAsOfOld(dialog)) m_selection.push_back(f.toStdString());
+            for (const QString& f : ListedAsOfOld(dialog)) m_selection.push_back(QFile::encodeName(f).toStdString());
         }
     }
     return m_selection.empty() ? IDCANCEL : IDOK;

@@ -2,6 +2,7 @@
 
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Strings.h"
+#include "platform/sys/DescriptorReserve.h"
 #include "platform/sys/Log.h"
 
 #include <QApplication>
@@ -49,9 +50,14 @@ bool ShownWithoutWindows(const platform::MessageBoxRequest& request) {
 
 int ShowWithQt(const platform::MessageBoxRequest& request) {
     if (ShownWithoutWindows(request)) return IDOK;
+    // The message may be that the process ran out of descriptors: the box
+    // draws with the reserve.
+    platform::ReleaseDescriptorReserve();
     QMessageBox box(platform::WidgetFromHandle(request.owner));
     Configure(box, request);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    platform::HoldDescriptorReserve();
+    switch (answer) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -2,6 +2,7 @@
 
 #include "platform/afx/Accel.h"
 #include "platform/afx/DC.h"
+#include "platform/afx/NativeNames.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/WinApp.h"
@@ -305,8 +306,7 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         if (!impl->acceptFiles || !e->mimeData()->hasUrls()) return false;
         impl->droppedFiles.clear();
         for (const QUrl& url : e->mimeData()->urls()) {
-            impl->droppedFiles.push_back(url.isLocalFile() ? url.toLocalFile().toStdString()
-                                                           : url.toString().toStdString());
+            impl->droppedFiles.push_back(NativeFromUrl(url));
         }
         e->acceptProposedAction();
         impl->Dispatch(WM_DROPFILES, 0, 0, &wantDefault, WndImpl::Origin::Queued);

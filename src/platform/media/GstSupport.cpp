@@ -1,6 +1,7 @@
 #include "platform/media/GstSupport.h"
 
 #include "platform/media/DShow.h"
+#include "platform/sys/DescriptorReserve.h"
 #include "platform/sys/Log.h"
 
 #include <cstdio>
@@ -12,6 +13,9 @@ void EnsureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
+        // From the first medium on, a few descriptors are kept for the open
+        // message, should media take all the others.
+        platform::HoldDescriptorReserve();
         // The automatic audio output tries each sink in turn when the sound
         // server is absent; JACK's client library can then block for ever
         // on a lock a dead client left behind, inside a state change. It is

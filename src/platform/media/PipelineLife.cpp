@@ -2,6 +2,8 @@
 
 #include "platform/sys/Log.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <future>
 #include <memory>
@@ -67,6 +69,11 @@ bool ShutDownPipeline(GstElement* pipeline, std::chrono::milliseconds bound) {
         g_free(name);
     }
     gst_object_unref(pipeline);
+    // The streaming threads allocate in glibc's per-thread arenas, and a freed
+    // arena's pages stay resident until trimmed: without this the resident
+    // size climbs by megabytes over the first hundred media, until every
+    // arena a thread can get (eight per core) has reached its high mark.
+    if (stopped) malloc_trim(0);
     return stopped;
 }
 
