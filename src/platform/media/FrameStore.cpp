@@ -1,5 +1,6 @@
 #include "platform/media/FrameStore.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -44,6 +45,7 @@ bool FrameStore::Put(GstSample* sample) {
     const double par = GST_VIDEO_INFO_PAR_D(&info) ? double(GST_VIDEO_INFO_PAR_N(&info)) / GST_VIDEO_INFO_PAR_D(&info) : 1.0;
     const double aspect = info.height ? par * info.width / info.height : 0.0;
 
+    platform::MarkStartup("picture decoded");
     std::lock_guard lock(m_lock);
     m_image = std::move(image);
     m_aspect = aspect;

@@ -10,6 +10,7 @@
 #include "platform/media/ResponsiveWait.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 #include "platform/sys/Text.h"
 
 #include <chrono>
@@ -177,6 +178,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         return where.refusal;
     }
     m_localFile = where.localPath;
+    platform::MarkStartup("opening the medium");
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* videoSink = MakeVideoAppSink(m_frames);
@@ -304,6 +306,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     ApplyVolume();
     ApplyBalance();
     LOG_DEBUG("media", "opened \"%s\" (%d pipelines alive)", name.c_str(), LivePipelines());
+    platform::MarkStartup("medium opened");
     return S_OK;
 }
 

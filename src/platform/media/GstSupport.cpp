@@ -2,6 +2,7 @@
 
 #include "platform/media/DShow.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,7 @@ namespace platform::media {
 void EnsureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
+        platform::MarkStartup("media framework loading");
         gst_init(nullptr, nullptr);
         // The automatic audio output tries each sink in turn when the sound
         // server is absent; JACK's client library can then block for ever
@@ -20,6 +22,7 @@ void EnsureGstInitialised() {
             gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(jack), GST_RANK_NONE);
             gst_object_unref(jack);
         }
+        platform::MarkStartup("media framework ready");
     });
 }
 
