@@ -254,8 +254,6 @@ int CWinApp::Run() {
     }
 }
 
-HRESULT CoInitialize(void*) { return 0; }
-void CoUninitialize() {}
 void InitCommonControls() {}
 
 int AfxWinMain(int argc, char** argv) {

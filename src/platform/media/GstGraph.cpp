@@ -195,12 +195,13 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     TrackPipeline(playbin);
     // Volume is the audio sink bin's own element (see AudioSinkBin.h). The
     // video sink bin converts and scales in one pass, so playbin adds no
-    // converter of its own in front of it.
+    // converter of its own in front of it, nor a colour balance nobody sets.
     constexpr guint kSoftVolumeFlag = 0x10;
     constexpr guint kNativeVideoFlag = 0x40;
+    constexpr guint kSoftColourBalanceFlag = 0x400;
     guint flags = 0;
     g_object_get(playbin, "flags", &flags, nullptr);
-    g_object_set(playbin, "flags", (flags & ~kSoftVolumeFlag) | kNativeVideoFlag, nullptr);
+    g_object_set(playbin, "flags", (flags & ~(kSoftVolumeFlag | kSoftColourBalanceFlag)) | kNativeVideoFlag, nullptr);
     g_object_set(playbin, "uri", where.uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
 
     {

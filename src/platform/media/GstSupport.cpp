@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace platform::media {
 
@@ -23,6 +24,24 @@ void EnsureGstInitialised() {
             gst_object_unref(jack);
         }
         platform::MarkStartup("media framework ready");
+    });
+}
+
+void WarmUpInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            EnsureGstInitialised();
+            // Roughly in the order an opening asks for them.
+            const char* plugins[] = {"playback",    "typefindfunctions", "libav",  "isomp4",  "mpegpsdemux",
+                                     "videoparsersbad", "audioparsers", "videoconvertscale", "app",
+                                     "audioconvert", "audiofx", "audioresample", "volume", "autodetect",
+                                     "pulseaudio"};
+            for (const char* name : plugins) {
+                if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+            }
+            platform::MarkStartup("media plug-ins loaded");
+        }).detach();
     });
 }
 
