@@ -2,6 +2,7 @@
 
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/sys/Log.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -45,6 +46,12 @@ void VideoWidget::paintEvent(QPaintEvent*) {
     if (target.left() > 0) {
         painter.fillRect(0, 0, target.left(), all.height(), Qt::black);
         painter.fillRect(target.right() + 1, 0, all.width() - target.right() - 1, all.height(), Qt::black);
+    }
+    if (target != m_painted) {
+        m_painted = target;
+        const QPoint at = mapTo(window(), target.topLeft());
+        LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
+                  at.x(), at.y(), image.width(), image.height());
     }
     if (image.size() == target.size()) {
         painter.drawImage(target.topLeft(), image);

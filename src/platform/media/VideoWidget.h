@@ -37,6 +37,7 @@ private:
 
     std::shared_ptr<FrameStore> m_frames;
     QPointer<QWidget> m_drain;
+    QRect m_painted;  // where the picture went last, for the log
 };
 
 }  // namespace platform::media
