@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Whole-program figures, beside gst-play-1.0 on the same files in the same run:
-#  - time from process start to the first painted picture (median of 5);
-#  - CPU seconds to play the file to its end;
-#  - CPU share while paused for 10 s (paused-cpu.sh beside this one compares
-#    the paused figure with gst-play-1.0 and mpv over a longer time).
-# Usage: xvfb-run -a bench/app/first-frame.sh BUILD_DIR
-# Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps)
-# and ximagesink (gstreamer1.0-x); they are installed when missing.
+# Whole-program figures beside gst-play-1.0 (ximagesink) and mpv (x11 output)
+# on the same files in the same run:
+#  - time from process start to the first picture on the screen (median of 5),
+#    for Olmo.mpg and a 720p clip, with our own start-up breakdown;
+#  - CPU seconds to play a 10 s 720p and a 10 s 1080p clip to the end, with
+#    the window at the video's own size and at the default size;
+#  - CPU share while paused for 10 s (ours and gst-play-1.0; paused-cpu.sh
+#    beside this one compares the paused figure with gst-play-1.0 and mpv over
+#    a longer time).
+# The first picture is timed from the same clock for all three: the moment
+# each program says it put the picture on the screen (our report line,
+# ximagesink's first XShmPutImage, mpv's "first video frame ... shown").
+# Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/first-frame.sh BUILD_DIR [OTHER_PROGRAM]
+# OTHER_PROGRAM (an older build of ours) joins the first-picture and CPU runs.
+# Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps),
+# ximagesink (gstreamer1.0-x), mpv and ffmpeg; they are installed when missing.
 set -euo pipefail
-build=$(cd "${1:?usage: first-frame.sh BUILD_DIR}" && pwd)
-for p in xdotool gstreamer1.0-plugins-base-apps gstreamer1.0-x; do
+build=$(cd "${1:?usage: first-frame.sh BUILD_DIR [OTHER_PROGRAM]}" && pwd)
+other=${2:+$(realpath "$2")}
+for p in xdotool gstreamer1.0-plugins-base-apps gstreamer1.0-x mpv ffmpeg; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p" >/dev/null
 done
@@ -19,38 +28,94 @@ export GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/bin/pomrel" "$work/"
-files=("$build/bin/Olmo.mpg" "$build/test-media/h264-720p.mp4")
 hz=$(getconf CLK_TCK)
 cpu_of() { awk -v hz="$hz" '{print ($14 + $15) / hz}' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
+# Clips of our own for the CPU figures: moving pictures and sound, the usual
+# H.264 4:2:0 and AAC in MP4.
+for size in 1280x720 1920x1080; do
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=30:duration=10" -f lavfi -i "sine=frequency=440:duration=10" \
+    -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p -c:a aac -shortest "$work/clip-${size#*x}p.mp4"
+done
+files=("$build/bin/Olmo.mpg" "$work/clip-720p.mp4")
+cpu_files=("$work/clip-720p.mp4" "$work/clip-1080p.mp4")
+
+# first_picture MARKER COMMAND...: milliseconds from launch to the first output
+# line holding MARKER, or nothing after 20 s.
+first_picture() {
+  local marker=$1 start pid line at=""
+  shift
+  rm -f "$work/fifo"; mkfifo "$work/fifo"
+  start=$(now_ms)
+  (cd "$work" && exec timeout 20 "$@" >"$work/fifo" 2>&1) &
+  pid=$!
+  while IFS= read -r line; do
+    echo "$line" >>"$work/first.log"
+    case "$line" in *"$marker"*) at=$(now_ms); break ;; esac
+  done <"$work/fifo"
+  kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  [ -n "$at" ] && echo $((at - start))
+}
+
+# cpu_to_end COMMAND...: user + system seconds and wall seconds of a whole run.
+cpu_to_end() {
+  local t
+  TIMEFORMAT="%U %S %R"
+  t=$( { time (cd "$work" && "$@" >/dev/null 2>&1); } 2>&1 | tail -1)
+  echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}'
+}
+
+echo "== first picture (ms from launch, median of 5)"
 for f in "${files[@]}"; do
   name=$(basename "$f")
-  echo "== $name"
-  # First frame: the program reports the wall-clock moment it painted it.
-  times=()
-  for _ in 1 2 3 4 5; do
-    start=$(now_ms)
-    (cd "$work" && POMREL_REPORT_FIRST_FRAME=1 XDG_CONFIG_HOME="$work/cfg" timeout 20 ./pomrel "$f" \
-      2>"$work/log" >/dev/null) &
-    pid=$!
-    for _ in $(seq 200); do grep -a -q "first frame painted" "$work/log" 2>/dev/null && break; sleep 0.05; done
-    painted=$(grep -a -o "painted at [0-9]*" "$work/log" | grep -o '[0-9]*$' || echo "")
-    kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-    [ -n "$painted" ] && times+=($((painted - start)))
+  for player in pomrel ${other:+other} gst-play-1.0 mpv; do
+    times=()
+    for _ in 1 2 3 4 5; do
+      : >"$work/first.log"
+      case $player in
+        pomrel) t=$(POMREL_REPORT_FIRST_FRAME=1 XDG_CONFIG_HOME="$work/cfg" first_picture "first frame painted" ./pomrel "$f") ;;
+        other) t=$(POMREL_REPORT_FIRST_FRAME=1 XDG_CONFIG_HOME="$work/cfg" first_picture "first frame painted" "$other" "$f") ;;
+        gst-play-1.0) t=$(GST_DEBUG=ximagesink:7 GST_DEBUG_NO_COLOR=1 first_picture "XShmPutImage" \
+                          gst-play-1.0 --videosink=ximagesink --no-interactive "$f") ;;
+        mpv) t=$(first_picture "first video frame after restart shown" mpv --no-config --vo=x11 -v "$f") ;;
+      esac
+      [ -n "$t" ] && times+=("$t")
+    done
+    if [ "${#times[@]}" -gt 0 ]; then
+      echo "$name $player: median $(median "${times[@]}") ms (runs: $(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' '))"
+    else
+      echo "$name $player: no picture seen"
+    fi
+    if [ "$player" = pomrel ] || [ "$player" = other ]; then
+      echo "  last run, ms since the process started: $(grep -a -o 'startup .* at [0-9]* ms' "$work/first.log" |
+        sed 's/^startup //' | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
+    fi
   done
-  sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (${#times[@]} + 1) / 2 ))p")
-  echo "pomrel first frame: median ${median} ms (runs: ${sorted})"
+done
 
-  # CPU to play to the end: a control file ends the program with the medium.
-  printf '[control]\nautoexit=true\n' > "$work/auto.ini"
-  TIMEFORMAT="%U %S %R"
-  t=$( { time (cd "$work" && XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c auto.ini >/dev/null 2>&1); } 2>&1 )
-  echo "pomrel play to end: $(echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}')"
-  t=$( { time (gst-play-1.0 --videosink=ximagesink --no-interactive -q "$f" >/dev/null 2>&1); } 2>&1 )
-  echo "gst-play-1.0 play to end: $(echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}')"
+echo "== CPU to play to the end"
+printf '[control]\nautoexit=true\n' > "$work/default.ini"
+printf '[control]\nautoexit=true\nfixed=false\n' > "$work/own.ini"
+for f in "${cpu_files[@]}"; do
+  name=$(basename "$f")
+  echo "$name pomrel, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c own.ini)"
+  echo "$name pomrel, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c default.ini)"
+  if [ -n "$other" ]; then
+    echo "$name $other, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c own.ini)"
+    echo "$name $other, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c default.ini)"
+  fi
+  # ximagesink neither scales nor follows a window size: its own size only.
+  echo "$name gst-play-1.0 (ximagesink), own size: $(cpu_to_end gst-play-1.0 --videosink=ximagesink --no-interactive -q "$f")"
+  echo "$name mpv (x11), own size: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet "$f")"
+  # The picture area of our default window for a 16:9 video.
+  echo "$name mpv (x11), 432x243 window: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f")"
+done
 
+echo "== paused"
+for f in "${files[@]}"; do
+  echo "-- $(basename "$f")"
   # Paused: F3 on the window after the picture is up, then 10 s of CPU.
   (cd "$work" && exec env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" >/dev/null 2>&1) &
   pid=$!

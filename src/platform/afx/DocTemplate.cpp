@@ -4,6 +4,7 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
+#include "platform/sys/StartupClock.h"
 
 #include <QFileInfo>
 
@@ -92,6 +93,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisib
             }
         }
         frame->UpdateWindow();
+        if (created) platform::MarkStartup("window shown");
     }
     return doc;
 }

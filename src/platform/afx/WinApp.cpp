@@ -8,6 +8,7 @@
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/Wnd.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -253,8 +254,6 @@ int CWinApp::Run() {
     }
 }
 
-HRESULT CoInitialize(void*) { return 0; }
-void CoUninitialize() {}
 void InitCommonControls() {}
 
 int AfxWinMain(int argc, char** argv) {
@@ -264,7 +263,9 @@ int AfxWinMain(int argc, char** argv) {
         qEnvironmentVariableIsSet("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    platform::MarkStartup("main");
     QApplication qapp(argc, argv);
+    platform::MarkStartup("toolkit ready");
     std::vector<std::string> args(argv, argv + argc);
     platform::SetCommandLine(args);
     platform::InstallInputFilter();
@@ -277,5 +278,6 @@ int AfxWinMain(int argc, char** argv) {
         const int code = app->ExitInstance();
         return code != 0 ? code : 1;
     }
+    platform::MarkStartup("initialised");
     return app->Run();
 }

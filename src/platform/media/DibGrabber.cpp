@@ -23,17 +23,20 @@ void PutLE16(unsigned char* p, std::uint16_t v) {
 }
 }  // namespace
 
-HRESULT CopyCurrentImage(GstElement* playbin, LONG* bufferSize, LONG* image) {
+HRESULT CopyCurrentImage(GstSample* sample, LONG* bufferSize, LONG* image) {
     if (!bufferSize) return E_POINTER;
-    GstSample* sample = nullptr;
-    g_object_get(playbin, "sample", &sample, nullptr);
     if (!sample) return E_FAIL;  // no picture has reached the sink yet
 
-    GstCaps* bgrx = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    // The frame's own pixels, not a resampled square-pixel version of them.
+    GstVideoInfo source;
+    if (!gst_video_info_from_caps(&source, gst_sample_get_caps(sample))) return E_FAIL;
+    GstCaps* bgrx = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                                        GST_VIDEO_INFO_WIDTH(&source), "height", G_TYPE_INT,
+                                        GST_VIDEO_INFO_HEIGHT(&source), "pixel-aspect-ratio", GST_TYPE_FRACTION,
+                                        GST_VIDEO_INFO_PAR_N(&source), GST_VIDEO_INFO_PAR_D(&source), nullptr);
     GError* error = nullptr;
     GstSample* converted = gst_video_convert_sample(sample, bgrx, GST_SECOND, &error);
     gst_caps_unref(bgrx);
-    gst_sample_unref(sample);
     if (!converted) {
         LOG_WARNING("media", "cannot convert the current picture: %s", error ? error->message : "(no detail)");
         g_clear_error(&error);

@@ -1,5 +1,5 @@
-// The picture a playbin shows, as a packed DIB: BITMAPINFOHEADER then 32-bit
-// rows bottom-up.
+// A video frame (any raw format, at its own size) as a packed DIB:
+// BITMAPINFOHEADER then 32-bit rows bottom-up.
 #pragma once
 
 #include "platform/Types.h"
@@ -12,6 +12,6 @@ inline constexpr LONG kDibHeaderSize = 40;
 
 // With image null, *bufferSize receives the size needed; otherwise the
 // picture is written if *bufferSize is large enough (E_INVALIDARG if not).
-HRESULT CopyCurrentImage(GstElement* playbin, LONG* bufferSize, LONG* image);
+HRESULT CopyCurrentImage(GstSample* frame, LONG* bufferSize, LONG* image);
 
 }  // namespace platform::media

@@ -1,5 +1,6 @@
 #include "platform/media/FrameStore.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -7,6 +8,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QWidget>
+
+#include <utility>
 
 #include <cstdio>
 
@@ -26,6 +29,19 @@ void ReleaseMappedFrame(void* p) {
 }
 }  // namespace
 
+QRect PictureRect(const QRect& view, double aspect) {
+    if (aspect <= 0 || view.isEmpty()) return view;
+    int w = view.width();
+    int h = static_cast<int>(w / aspect + 0.5);
+    if (h > view.height()) {
+        h = view.height();
+        w = static_cast<int>(h * aspect + 0.5);
+    }
+    return QRect(view.x() + (view.width() - w) / 2, view.y() + (view.height() - h) / 2, w, h);
+}
+
+FrameStore::~FrameStore() { Clear(); }
+
 bool FrameStore::Put(GstSample* sample) {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
@@ -41,12 +57,10 @@ bool FrameStore::Put(GstSample* sample) {
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
                  ReleaseMappedFrame, mapped);
-    const double par = GST_VIDEO_INFO_PAR_D(&info) ? double(GST_VIDEO_INFO_PAR_N(&info)) / GST_VIDEO_INFO_PAR_D(&info) : 1.0;
-    const double aspect = info.height ? par * info.width / info.height : 0.0;
 
+    platform::MarkStartup("picture decoded");
     std::lock_guard lock(m_lock);
     m_image = std::move(image);
-    m_aspect = aspect;
     if (m_target) {
         QObject* target = m_target;
         QMetaObject::invokeMethod(
@@ -60,6 +74,11 @@ QImage FrameStore::Latest() const {
     return m_image;
 }
 
+GstSample* FrameStore::Source() const {
+    std::lock_guard lock(m_lock);
+    return m_source ? gst_sample_ref(m_source) : nullptr;
+}
+
 double FrameStore::DisplayAspect() const {
     std::lock_guard lock(m_lock);
     return m_aspect;
@@ -67,52 +86,90 @@ double FrameStore::DisplayAspect() const {
 
 void FrameStore::Clear() {
     QImage old;
-    std::lock_guard lock(m_lock);
-    std::swap(old, m_image);
-    m_aspect = 0.0;
+    GstSample* source = nullptr;
+    GstCaps* caps = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        std::swap(old, m_image);
+        source = std::exchange(m_source, nullptr);
+        caps = std::exchange(m_sourceCaps, nullptr);
+        m_aspect = 0.0;
+    }
+    if (source) gst_sample_unref(source);
+    if (caps) gst_caps_unref(caps);
+    AttachScaler(nullptr);
+}
+
+void FrameStore::PutSourceCaps(GstCaps* caps) {
+    GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps)) return;
+    const double par = GST_VIDEO_INFO_PAR_D(&info) ? double(GST_VIDEO_INFO_PAR_N(&info)) / GST_VIDEO_INFO_PAR_D(&info) : 1.0;
+    const double aspect = info.height ? par * info.width / info.height : 0.0;
+    GstCaps* old = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        old = std::exchange(m_sourceCaps, gst_caps_ref(caps));
+        m_aspect = aspect;
+    }
+    if (old) gst_caps_unref(old);
+    ApplyScale(false);
+}
+
+void FrameStore::PutSourceBuffer(GstBuffer* buffer) {
+    GstSample* old = nullptr;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_sourceCaps) return;
+        old = std::exchange(m_source, gst_sample_new(buffer, m_sourceCaps, nullptr, nullptr));
+    }
+    if (old) gst_sample_unref(old);
+}
+
+void FrameStore::AttachScaler(GstElement* capsFilter) {
+    GstElement* old = nullptr;
+    {
+        std::lock_guard lock(m_scaleLock);
+        old = std::exchange(m_scaler, capsFilter ? GST_ELEMENT(gst_object_ref(capsFilter)) : nullptr);
+    }
+    if (old) gst_object_unref(old);
+    if (capsFilter) ApplyScale(true);
+}
+
+void FrameStore::SetViewSize(const QSize& view) {
+    {
+        std::lock_guard lock(m_scaleLock);
+        if (view == m_view) return;
+        m_view = view;
+    }
+    ApplyScale(false);
+}
+
+QSize FrameStore::ScaledSize() const {
+    std::lock_guard lock(m_scaleLock);
+    return m_scaled;
+}
+
+void FrameStore::ApplyScale(bool force) {
+    std::lock_guard lock(m_scaleLock);
+    const double aspect = DisplayAspect();
+    QSize size;
+    if (!m_view.isEmpty() && aspect > 0) size = PictureRect(QRect(QPoint(), m_view), aspect).size();
+    if (size.isEmpty()) size = QSize();
+    if (size == m_scaled && !force) return;
+    m_scaled = size;
+    if (!m_scaler) return;
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (size.isValid())
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    if (size.isValid()) LOG_DEBUG("media", "pictures scaled to %dx%d", size.width(), size.height());
+    g_object_set(m_scaler, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 void FrameStore::SetRepaintTarget(QObject* target) {
     std::lock_guard lock(m_lock);
     m_target = target;
-}
-
-namespace {
-GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) {
-    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
-        static_cast<std::shared_ptr<FrameStore>*>(data)->get()->Put(sample);
-        gst_sample_unref(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
-    if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
-        static_cast<std::shared_ptr<FrameStore>*>(data)->get()->Put(sample);
-        gst_sample_unref(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-void ForgetStore(gpointer data) { delete static_cast<std::shared_ptr<FrameStore>*>(data); }
-}  // namespace
-
-GstElement* MakeVideoAppSink(const std::shared_ptr<FrameStore>& store) {
-    GstElement* sink = gst_element_factory_make("appsink", "video-sink");
-    if (!sink) {
-        LOG_ERROR("media", "the GStreamer element \"appsink\" is missing");
-        return nullptr;
-    }
-    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-    // One frame waiting is enough: the widget only ever shows the newest, and
-    // a deeper queue would hold decoded pictures the user never sees.
-    g_object_set(sink, "caps", caps, "max-buffers", 1u, "enable-last-sample", TRUE, nullptr);
-    gst_caps_unref(caps);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_preroll = OnPreroll;
-    callbacks.new_sample = OnSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<FrameStore>(store), ForgetStore);
-    return sink;
 }
 
 }  // namespace platform::media

@@ -1,14 +1,20 @@
-// The latest decoded picture, handed from GStreamer's streaming thread to the
-// video widget on the user-interface thread. The picture is the appsink's own
-// buffer, mapped and wrapped without a copy; it lives as long as any QImage
-// that shares it.
+// The pictures of the video path, handed from GStreamer's streaming thread to
+// the user-interface thread:
+//  - the shown picture, already scaled by GStreamer to the view's size (the
+//    appsink's own buffer, mapped and wrapped without a copy; it lives as
+//    long as any QImage that shares it);
+//  - the same frame at the video's own size and format, as it left the
+//    decoder, for the current image (Copy, capture);
+//  - the size to scale to, worked out from the view the widget reports and
+//    the video's display aspect, and handed to the scaler's caps filter.
 #pragma once
 
 #include <gst/gst.h>
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -16,14 +22,43 @@ class QObject;
 
 namespace platform::media {
 
+// The largest rectangle of the given display aspect (width / height) centred
+// in the view; the whole view when the aspect is unknown.
+QRect PictureRect(const QRect& view, double aspect);
+
 class FrameStore {
 public:
+    FrameStore() = default;
+    ~FrameStore();
+    FrameStore(const FrameStore&) = delete;
+    FrameStore& operator=(const FrameStore&) = delete;
+
     // Takes a BGRx sample from the appsink; returns false if it cannot be mapped.
     bool Put(GstSample* sample);
     QImage Latest() const;
-    // Display aspect (width / height), counting non-square pixels; 0 before a frame.
+    // The frame at the video's own size, or null before the first (a new
+    // reference, for the caller to unref).
+    GstSample* Source() const;
+    // Display aspect (width / height), counting non-square pixels; 0 before
+    // the video's format is known.
     double DisplayAspect() const;
+    // The pipeline is gone: pictures, format and scaler are dropped; the
+    // view's size stays for the next medium.
     void Clear();
+
+    // Streaming thread: the decoder's format (display aspect) and each frame
+    // before it is scaled.
+    void PutSourceCaps(GstCaps* caps);
+    void PutSourceBuffer(GstBuffer* buffer);
+
+    // The caps filter behind the scaler, or null when the pipeline goes; the
+    // store keeps a reference while it is set.
+    void AttachScaler(GstElement* capsFilter);
+    // User-interface thread: the view the picture is fitted into. An empty
+    // view leaves the picture at the video's own size.
+    void SetViewSize(const QSize& view);
+    // The size the scaler is asked for; empty when it passes the video's own.
+    QSize ScaledSize() const;
 
     // The widget to repaint when a frame arrives, or null. Set and cleared on
     // the user-interface thread; read under the lock by the streaming thread,
@@ -31,14 +66,21 @@ public:
     void SetRepaintTarget(QObject* target);
 
 private:
+    void ApplyScale(bool force);
+
     mutable std::mutex m_lock;
     QImage m_image;
+    GstCaps* m_sourceCaps = nullptr;
+    GstSample* m_source = nullptr;
     double m_aspect = 0.0;
     QObject* m_target = nullptr;
-};
 
-// An appsink that accepts BGRx and feeds the store (preroll and playing
-// frames alike). Null if the element is missing.
-GstElement* MakeVideoAppSink(const std::shared_ptr<FrameStore>& store);
+    // Held while a size is worked out and handed to the filter, so that the
+    // last size worked out is the one the filter keeps.
+    mutable std::mutex m_scaleLock;
+    GstElement* m_scaler = nullptr;
+    QSize m_view;
+    QSize m_scaled;
+};
 
 }  // namespace platform::media

@@ -8,8 +8,10 @@
 #include "platform/media/MediaLocation.h"
 #include "platform/media/PipelineLife.h"
 #include "platform/media/ResponsiveWait.h"
+#include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 #include "platform/sys/Text.h"
 
 #include <chrono>
@@ -177,9 +179,10 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         return where.refusal;
     }
     m_localFile = where.localPath;
+    platform::MarkStartup("opening the medium");
 
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-    GstElement* videoSink = MakeVideoAppSink(m_frames);
+    GstElement* videoSink = MakeVideoSinkBin(m_frames);
     AudioSinkBin audio = MakeAudioSinkBin();
     if (!playbin || !videoSink || !audio.bin) {
         LOG_ERROR("media", "cannot open \"%s\": missing element (a GStreamer plug-in is not installed)", name.c_str());
@@ -190,11 +193,15 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     }
     gst_object_ref_sink(playbin);
     TrackPipeline(playbin);
-    // Volume is the audio sink bin's own element (see AudioSinkBin.h).
+    // Volume is the audio sink bin's own element (see AudioSinkBin.h). The
+    // video sink bin converts and scales in one pass, so playbin adds no
+    // converter of its own in front of it, nor a colour balance nobody sets.
     constexpr guint kSoftVolumeFlag = 0x10;
+    constexpr guint kNativeVideoFlag = 0x40;
+    constexpr guint kSoftColourBalanceFlag = 0x400;
     guint flags = 0;
     g_object_get(playbin, "flags", &flags, nullptr);
-    g_object_set(playbin, "flags", flags & ~kSoftVolumeFlag, nullptr);
+    g_object_set(playbin, "flags", (flags & ~(kSoftVolumeFlag | kSoftColourBalanceFlag)) | kNativeVideoFlag, nullptr);
     g_object_set(playbin, "uri", where.uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
 
     {
@@ -304,6 +311,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     ApplyVolume();
     ApplyBalance();
     LOG_DEBUG("media", "opened \"%s\" (%d pipelines alive)", name.c_str(), LivePipelines());
+    platform::MarkStartup("medium opened");
     return S_OK;
 }
 

@@ -169,7 +169,10 @@ HRESULT GstGraph::get_VideoHeight(LONG* height) {
 HRESULT GstGraph::GetCurrentImage(LONG* bufferSize, LONG* image) {
     if (!bufferSize) return E_POINTER;
     if (!HasVideo()) return VFW_E_NOT_CONNECTED;
-    return CopyCurrentImage(m_playbin, bufferSize, image);
+    GstSample* frame = m_frames->Source();
+    const HRESULT hr = CopyCurrentImage(frame, bufferSize, image);
+    if (frame) gst_sample_unref(frame);
+    return hr;
 }
 
 HRESULT GstGraph::put_Visible(LONG visible) {

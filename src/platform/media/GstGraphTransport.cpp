@@ -13,6 +13,7 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,7 @@ HRESULT GstGraph::Run() {
         m_bus->completed = m_bus->eos;
     }
     if (gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+    platform::MarkStartup("playing");
     m_state = State_Running;
     ShowOnStateChange();
     return S_OK;

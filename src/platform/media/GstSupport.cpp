@@ -3,15 +3,18 @@
 #include "platform/media/DShow.h"
 #include "platform/sys/DescriptorReserve.h"
 #include "platform/sys/Log.h"
+#include "platform/sys/StartupClock.h"
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace platform::media {
 
 void EnsureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
+        platform::MarkStartup("media framework loading");
         gst_init(nullptr, nullptr);
         // From the first medium on, a few descriptors are kept for the open
         // message, should media take all the others.
@@ -24,6 +27,25 @@ void EnsureGstInitialised() {
             gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(jack), GST_RANK_NONE);
             gst_object_unref(jack);
         }
+        platform::MarkStartup("media framework ready");
+    });
+}
+
+void WarmUpInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            EnsureGstInitialised();
+            // Roughly in the order an opening asks for them.
+            const char* plugins[] = {"playback",    "typefindfunctions", "libav",  "isomp4",  "mpegpsdemux",
+                                     "videoparsersbad", "audioparsers", "videoconvertscale", "app",
+                                     "audioconvert", "audiofx", "audioresample", "volume", "autodetect",
+                                     "pulseaudio"};
+            for (const char* name : plugins) {
+                if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+            }
+            platform::MarkStartup("media plug-ins loaded");
+        }).detach();
     });
 }
 

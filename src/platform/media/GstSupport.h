@@ -11,6 +11,10 @@ namespace platform::media {
 
 // gst_init exactly once, on first use, from whichever thread gets there.
 void EnsureGstInitialised();
+// Starts, once, a thread that initialises GStreamer and loads the plug-ins
+// nearly every opening needs (the big decoder library above all), so that the
+// first opening finds them loaded.
+void WarmUpInBackground();
 
 // The HRESULT the product sees for a GStreamer error raised while rendering.
 HRESULT HresultFromGstError(GQuark domain, int code);

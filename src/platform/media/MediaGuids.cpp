@@ -3,6 +3,7 @@
 // process ever sees them.
 #include "platform/media/DShow.h"
 #include "platform/media/GstGraph.h"
+#include "platform/media/GstSupport.h"
 
 #include <mutex>
 
@@ -26,6 +27,15 @@ GraphFactory SetFilterGraphFactory(GraphFactory factory) {
     return std::exchange(g_factory, std::move(factory));
 }
 }  // namespace platform
+
+// The program says here, early, that it will use the media graph: the media
+// framework and its common plug-ins load aside while the windows are built.
+HRESULT CoInitialize(void*) {
+    platform::media::WarmUpInBackground();
+    return S_OK;
+}
+
+void CoUninitialize() {}
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv) {
     if (!ppv) return E_POINTER;

@@ -2,6 +2,7 @@
 
 #include "platform/media/GstGraph.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/StartupClock.h"
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -26,9 +27,7 @@ void NotifyFramePainted() {
     if (auto& hook = FramePaintedHook()) hook();
     // For start-up benchmarks of the whole program: the wall-clock moment of
     // the first picture, once, when asked for in the environment.
-    static bool reported = false;
-    if (!reported && qEnvironmentVariableIsSet("POMREL_REPORT_FIRST_FRAME")) {
-        reported = true;
+    if (platform::CloseStartup("first picture painted") && qEnvironmentVariableIsSet("POMREL_REPORT_FIRST_FRAME")) {
         std::fprintf(stderr, "pomrel: first frame painted at %lld ms\n",
                      static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     }

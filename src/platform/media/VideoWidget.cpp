@@ -2,11 +2,13 @@
 
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/sys/Log.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace platform::media {
 
@@ -21,6 +23,11 @@ VideoWidget::VideoWidget(std::shared_ptr<FrameStore> frames, QWidget* parent)
 
 VideoWidget::~VideoWidget() { m_frames->SetRepaintTarget(nullptr); }
 
+void VideoWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_frames->SetViewSize(size());
+}
+
 void VideoWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QImage image = m_frames->Latest();
@@ -31,13 +38,7 @@ void VideoWidget::paintEvent(QPaintEvent*) {
     }
     double aspect = m_frames->DisplayAspect();
     if (aspect <= 0) aspect = double(image.width()) / image.height();
-    int w = all.width();
-    int h = static_cast<int>(w / aspect + 0.5);
-    if (h > all.height()) {
-        h = all.height();
-        w = static_cast<int>(h * aspect + 0.5);
-    }
-    const QRect target((all.width() - w) / 2, (all.height() - h) / 2, w, h);
+    const QRect target = PictureRect(all, aspect);
     if (target.top() > 0) {
         painter.fillRect(0, 0, all.width(), target.top(), Qt::black);
         painter.fillRect(0, target.bottom() + 1, all.width(), all.height() - target.bottom() - 1, Qt::black);
@@ -46,7 +47,21 @@ void VideoWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(0, 0, target.left(), all.height(), Qt::black);
         painter.fillRect(target.right() + 1, 0, all.width() - target.right() - 1, all.height(), Qt::black);
     }
-    painter.drawImage(target, image);
+    if (target != m_painted) {
+        m_painted = target;
+        const QPoint at = mapTo(window(), target.topLeft());
+        LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
+                  at.x(), at.y(), image.width(), image.height());
+    }
+    if (image.size() == target.size()) {
+        painter.drawImage(target.topLeft(), image);
+    } else {
+        // A picture scaled for another size: the first one before the view
+        // was known, or a paused one after a resize. Rare, so Qt's smooth
+        // filter is affordable here.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    }
     NotifyFramePainted();
 }
 

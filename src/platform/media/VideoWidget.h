@@ -1,5 +1,7 @@
 // The window that shows the graph's pictures inside the owner window: the
-// newest frame scaled to fit, aspect ratio kept, black bars around it. Mouse
+// newest frame fitted to it, aspect ratio kept, black bars around it. The
+// widget tells the store its size, and GStreamer scales the frames to fit, so
+// painting is a plain copy. Mouse
 // and key input on the picture goes on to the message drain, so the frame
 // window reacts to clicks on the video as on its own client area.
 #pragma once
@@ -23,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -34,6 +37,7 @@ private:
 
     std::shared_ptr<FrameStore> m_frames;
     QPointer<QWidget> m_drain;
+    QRect m_painted;  // where the picture went last, for the log
 };
 
 }  // namespace platform::media

@@ -1,0 +1,97 @@
+#include "platform/media/VideoSinkBin.h"
+
+#include "platform/media/FrameStore.h"
+#include "platform/sys/Log.h"
+
+#include <gst/app/gstappsink.h>
+
+namespace platform::media {
+
+namespace {
+// GStreamer's "bilinear2": bilinear weights spread over the whole footprint of
+// an output pixel. Two-tap bilinear samples only the nearest two source
+// pixels, which is no better than nearest-neighbour at a shrink of three.
+constexpr int kScaleMethod = 4;
+
+FrameStore& StoreOf(gpointer data) { return **static_cast<std::shared_ptr<FrameStore>*>(data); }
+
+void ForgetStore(gpointer data) { delete static_cast<std::shared_ptr<FrameStore>*>(data); }
+
+GstFlowReturn OnPreroll(GstAppSink* sink, gpointer data) {
+    if (GstSample* sample = gst_app_sink_pull_preroll(sink)) {
+        StoreOf(data).Put(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
+    if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
+        StoreOf(data).Put(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+// On the scaler's input: the decoder's format before the scaler negotiates
+// its output (so that even the first picture comes at the view's size when
+// the view is known), and each frame as decoded.
+GstPadProbeReturn OnSourceData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        StoreOf(data).PutSourceBuffer(GST_PAD_PROBE_INFO_BUFFER(info));
+    } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        StoreOf(data).PutSourceCaps(caps);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstElement* MakeAppSink(const std::shared_ptr<FrameStore>& store) {
+    GstElement* sink = gst_element_factory_make("appsink", "video-sink");
+    if (!sink) return nullptr;
+    // One frame waiting is enough: the widget only ever shows the newest, and
+    // a deeper queue would hold pictures the user never sees. The store keeps
+    // the frames the product asks for, so the sink keeps no last sample.
+    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
+    g_object_set(sink, "caps", caps, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = OnPreroll;
+    callbacks.new_sample = OnSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<FrameStore>(store), ForgetStore);
+    return sink;
+}
+}  // namespace
+
+GstElement* MakeVideoSinkBin(const std::shared_ptr<FrameStore>& store) {
+    const char* names[] = {"videoconvertscale", "capsfilter", "appsink"};
+    GstElement* scaler = gst_element_factory_make(names[0], nullptr);
+    GstElement* filter = gst_element_factory_make(names[1], nullptr);
+    GstElement* sink = MakeAppSink(store);
+    GstElement* elements[] = {scaler, filter, sink};
+    for (int i = 0; i < 3; ++i) {
+        if (elements[i]) continue;
+        LOG_ERROR("media", "the GStreamer element \"%s\" is missing", names[i]);
+        for (GstElement* e : elements)
+            if (e) gst_object_unref(gst_object_ref_sink(e));
+        return nullptr;
+    }
+    g_object_set(scaler, "method", kScaleMethod, "add-borders", FALSE, nullptr);
+    GstElement* bin = gst_bin_new("video-sink-bin");
+    gst_bin_add_many(GST_BIN(bin), scaler, filter, sink, nullptr);
+    if (!gst_element_link_many(scaler, filter, sink, nullptr)) {
+        LOG_ERROR("media", "cannot link the video sink bin");
+        gst_object_unref(gst_object_ref_sink(bin));
+        return nullptr;
+    }
+    GstPad* pad = gst_element_get_static_pad(scaler, "sink");
+    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      OnSourceData, new std::shared_ptr<FrameStore>(store), ForgetStore);
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+    gst_object_unref(pad);
+    store->AttachScaler(filter);
+    return bin;
+}
+
+}  // namespace platform::media

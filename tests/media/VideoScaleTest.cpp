@@ -1,0 +1,136 @@
+// Pictures are scaled by GStreamer to the view they are shown in, aspect kept;
+// the current image stays at the video's own size.
+#include "MediaTestSupport.h"
+
+#include "platform/afx/QtHandles.h"
+#include "platform/media/FrameStore.h"
+#include "platform/media/MediaHooks.h"
+#include "platform/media/VideoSinkBin.h"
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstring>
+#include <memory>
+
+using namespace media_test;
+using platform::media::FrameStore;
+using platform::media::PictureRect;
+
+namespace {
+
+TEST(PictureRect, FitsTheAspectCentredInTheView) {
+    const struct {
+        QRect view;
+        double aspect;
+        QRect fitted;
+    } cases[] = {
+        {{0, 0, 400, 300}, 16.0 / 9, {0, 37, 400, 225}},    // bars above and below
+        {{0, 0, 400, 300}, 4.0 / 3, {0, 0, 400, 300}},      // exact
+        {{0, 0, 300, 400}, 4.0 / 3, {0, 87, 300, 225}},     // tall view
+        {{0, 0, 640, 240}, 352.0 / 240, {144, 0, 352, 240}}, // bars left and right
+        {{10, 20, 400, 300}, 16.0 / 9, {10, 57, 400, 225}}, // offset view
+        {{0, 0, 400, 300}, 0.0, {0, 0, 400, 300}},          // aspect unknown yet
+    };
+    for (const auto& c : cases) EXPECT_EQ(PictureRect(c.view, c.aspect), c.fitted) << c.aspect;
+}
+
+// videotestsrc into the sink bin, the way playbin drives it.
+class SinkBin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gst_init(nullptr, nullptr);
+        m_store = std::make_shared<FrameStore>();
+        m_pipeline = gst_pipeline_new(nullptr);
+        GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+        GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
+        GstElement* sink = platform::media::MakeVideoSinkBin(m_store);
+        ASSERT_TRUE(source && caps && sink);
+        GstCaps* format = gst_caps_from_string("video/x-raw,format=I420,width=320,height=240,framerate=30/1");
+        g_object_set(caps, "caps", format, nullptr);
+        gst_caps_unref(format);
+        g_object_set(source, "is-live", TRUE, nullptr);
+        gst_bin_add_many(GST_BIN(m_pipeline), source, caps, sink, nullptr);
+        ASSERT_TRUE(gst_element_link_many(source, caps, sink, nullptr));
+    }
+    void TearDown() override {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+        m_store->Clear();
+    }
+    bool ShowsSize(const QSize& size) {
+        return PumpUntil([&] { return m_store->Latest().size() == size; }, 5000);
+    }
+    QSize SourceSize() const {
+        GstSample* sample = m_store->Source();
+        if (!sample) return {};
+        GstVideoInfo info;
+        const bool ok = gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
+        gst_sample_unref(sample);
+        return ok ? QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)) : QSize();
+    }
+
+    std::shared_ptr<FrameStore> m_store;
+    GstElement* m_pipeline = nullptr;
+};
+
+TEST_F(SinkBin, FramesFollowTheViewAndTheSourceKeepsItsOwnSize) {
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    EXPECT_TRUE(ShowsSize({320, 240})) << "no view yet: the video's own size";
+    const struct {
+        QSize view;
+        QSize shown;
+    } cases[] = {{{160, 200}, {160, 120}}, {{800, 300}, {400, 300}}, {{320, 240}, {320, 240}}, {{0, 0}, {320, 240}}};
+    for (const auto& c : cases) {
+        m_store->SetViewSize(c.view);
+        EXPECT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height() << " shows "
+                                        << m_store->Latest().width() << "x" << m_store->Latest().height();
+        EXPECT_EQ(SourceSize(), QSize(320, 240));
+        EXPECT_DOUBLE_EQ(m_store->DisplayAspect(), 4.0 / 3);
+    }
+}
+
+TEST_F(SinkBin, AViewKnownBeforehandScalesTheFirstPicture) {
+    m_store->SetViewSize({200, 100});
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    ASSERT_TRUE(PumpUntil([&] { return !m_store->Latest().isNull(); }, 5000));
+    EXPECT_EQ(m_store->Latest().size(), QSize(133, 100));
+}
+
+TEST(Video, CurrentImageStaysAtTheVideosOwnSizeInASmallView) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    auto graph = NewRealGraph();
+    ASSERT_EQ(graph->RenderFile(Wide(MediaPath("short.mpg")).c_str(), nullptr), S_OK);
+    auto window = Query<IVideoWindow>(graph, IID_IVideoWindow);
+    ASSERT_EQ(window->put_Owner(platform::HandleFromWidget(&owner)), S_OK);
+    ASSERT_EQ(window->SetWindowPosition(0, 0, 176, 200), S_OK);
+    auto control = Query<IMediaControl>(graph, IID_IMediaControl);
+    ASSERT_EQ(control->Run(), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return Position(graph) > 0.3; }, 5000));
+    ASSERT_EQ(control->Pause(), S_OK);
+
+    const auto dib = CurrentImage(graph);
+    ASSERT_EQ(dib.size(), std::size_t(40 + 352 * 240 * 4));
+    std::int32_t header[3];
+    std::memcpy(header, dib.data(), sizeof header);
+    EXPECT_EQ(header[1], 352);
+    EXPECT_EQ(header[2], 240);
+    const Bgr white = PixelAt(dib, 20, 40);
+    EXPECT_GT(white.r + white.g + white.b, 3 * 170);
+
+    // The view shows the whole picture shrunk, bars above and below.
+    auto* widget = static_cast<QWidget*>(platform::media::VideoWidgetOf(graph));
+    ASSERT_NE(widget, nullptr);
+    const QImage shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(88, 10), QColor(Qt::black));
+    const QColor top = shown.pixelColor(10, 100 - 60 + 10);
+    EXPECT_GT(top.red() + top.green() + top.blue(), 3 * 170) << "white bar at the picture's top left";
+    ASSERT_EQ(window->put_Owner(nullptr), S_OK);
+}
+
+}  // namespace
