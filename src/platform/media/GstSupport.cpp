@@ -6,6 +6,7 @@
 #include "platform/sys/StartupClock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -31,10 +32,14 @@ void EnsureGstInitialised() {
     });
 }
 
+namespace {
+std::thread g_warmUp;
+}  // namespace
+
 void WarmUpInBackground() {
     static std::once_flag once;
     std::call_once(once, [] {
-        std::thread([] {
+        g_warmUp = std::thread([] {
             EnsureGstInitialised();
             // Roughly in the order an opening asks for them.
             const char* plugins[] = {"playback",    "typefindfunctions", "libav",  "isomp4",  "mpegpsdemux",
@@ -45,8 +50,17 @@ void WarmUpInBackground() {
                 if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
             }
             platform::MarkStartup("media plug-ins loaded");
-        }).detach();
+        });
+        // A program that ends early (nothing to open) must not tear down
+        // libraries under a thread still loading plug-ins.
+        std::atexit(FinishWarmUp);
     });
+}
+
+void FinishWarmUp() {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    if (g_warmUp.joinable()) g_warmUp.join();
 }
 
 HRESULT HresultFromGstError(GQuark domain, int code) {

@@ -15,6 +15,8 @@ void EnsureGstInitialised();
 // nearly every opening needs (the big decoder library above all), so that the
 // first opening finds them loaded.
 void WarmUpInBackground();
+// Waits for that thread to end; the program calls it before it ends.
+void FinishWarmUp();
 
 // The HRESULT the product sees for a GStreamer error raised while rendering.
 HRESULT HresultFromGstError(GQuark domain, int code);

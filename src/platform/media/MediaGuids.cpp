@@ -35,7 +35,7 @@ HRESULT CoInitialize(void*) {
     return S_OK;
 }
 
-void CoUninitialize() {}
+void CoUninitialize() { platform::media::FinishWarmUp(); }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv) {
     if (!ppv) return E_POINTER;
