@@ -339,14 +339,6 @@ BOOL CWnd::SetForegroundWindow() {
     return TRUE;
 }
 
-void CWnd::Invalidate(BOOL) {
-    if (QWidget* w = W(this)) w->update();
-}
-
-void CWnd::UpdateWindow() {
-    if (QWidget* w = W(this)) w->repaint();
-}
-
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
