@@ -3,6 +3,10 @@
 // paints the record when a later effects paint reports a failing result.
 #pragma once
 
+#include "platform/Types.h"
+
+#include <string>
+
 struct FailureRecord {
     const char* text = nullptr;  // a constant string; none until the first failure
     int line = 0;
@@ -14,6 +18,10 @@ extern FailureRecord g_failure;
 
 // Stores the failure and notes it in the log.
 void RecordFailure(const char* text, int line, const char* file);
+
+// The record with the result, as the view paints it:
+// "<text>  hr: 0x<8 hex digits>  Line: <line>  File: <file>\n".
+std::string FormatFailure(HRESULT hr);
 
 // Failing steps of the view's renderer record the view's source name.
 #define RECORD_VIEW_FAILURE(text) RecordFailure((text), __LINE__, "TavrinView")

@@ -8,7 +8,6 @@
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -128,14 +127,12 @@ void CTavrinView::ShowOutput(CDC* dc, IDirectDrawSurface* out, const RECT& paint
 }
 
 void CTavrinView::ReportError(HRESULT hr, const char* text, CDC* dc) {
-    char formatted[1024];
+    std::string formatted;
     if (!text) {
         if (hr >= 0) return;
-        std::snprintf(formatted, sizeof formatted, "%s  hr: 0x%08x  Line: %d  File: %s\n",
-                      g_failure.text ? g_failure.text : "", static_cast<unsigned>(hr), g_failure.line,
-                      g_failure.file ? g_failure.file : "");
-        text = formatted;
-        if (!dc) LOG_WARNING("effects", "failure reported: %s", formatted);
+        formatted = FormatFailure(hr);
+        text = formatted.c_str();
+        if (!dc) LOG_WARNING("effects", "failure reported: %s", text);
     }
     // Without a context the record waits for a later paint.
     if (!dc) return;

@@ -65,12 +65,13 @@ CBitmap* StockBitmap() {
 QImage SourcePixels(const CDC* dc) {
     if (!dc) return {};
     if (const auto* surface = dynamic_cast<const CSurfaceDC*>(dc)) {
-        // The surface's own memory, read in place: no copy per frame.
+        // The surface's own memory, read in place: no copy per frame. Its
+        // bytes are copied as they are, as a blit of the colour values.
         const BYTE* bits = nullptr;
         LONG pitch = 0;
         SIZE size;
         if (!surface->GetSurfaceDC() || FAILED(surface->GetSurfaceDC()->GetBits(&bits, &pitch, &size))) return {};
-        return QImage(bits, size.cx, size.cy, pitch, QImage::Format_ARGB32_Premultiplied);
+        return QImage(bits, size.cx, size.cy, pitch, QImage::Format_RGB32);
     }
     if (dc->IsMemoryDC()) {
         const CBitmap* selected = dc->GetSelectedBitmap() ? dc->GetSelectedBitmap() : StockBitmap();

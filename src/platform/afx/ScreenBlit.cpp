@@ -19,7 +19,7 @@ bool BlitToWindow(HWND window, const RECT& screenRect, const BYTE* source, LONG 
         sr.top >= sr.bottom)
         return true;  // nothing to copy
     const QImage from(source + static_cast<std::ptrdiff_t>(sr.top) * pitch + sr.left * 4, sr.right - sr.left,
-                      sr.bottom - sr.top, pitch, QImage::Format_ARGB32_Premultiplied);
+                      sr.bottom - sr.top, pitch, QImage::Format_RGB32);  // the colour values, as a blit copies them
     const QRect target(widget->mapFromGlobal(QPoint(screenRect.left, screenRect.top)),
                        QSize(screenRect.right - screenRect.left, screenRect.bottom - screenRect.top));
     const QRect visible = target & widget->rect();

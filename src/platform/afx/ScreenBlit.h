@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Copies source (premultiplied 0xAARRGGBB rows, pitch bytes apart) from
+// Copies the colour values of source (0xAARRGGBB rows, pitch bytes apart) from
 // sourceRect onto screenRect (screen coordinates, stretched when the sizes
 // differ), limited to where window shows on the screen. During the window's
 // paint the pixels are drawn at once; otherwise they are kept and shown at

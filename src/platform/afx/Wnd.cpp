@@ -67,6 +67,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
     case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
     case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
