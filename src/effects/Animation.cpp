@@ -99,7 +99,10 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
                  static_cast<unsigned>(cycle.lastFrame - t0), static_cast<unsigned>(cycle.longestGap),
                  cycle.stopped ? ", stopped by the space key" : "");
         if (bounce) backward = !backward;
-        if (goOn && !Pause()) goOn = false;
+        if (goOn && !Pause()) {
+            goOn = false;
+            LOG_INFO("effects", "animation stopped by the space key in the pause");
+        }
         t0 = timeGetTime();
         if (!goOn) break;
     }
