@@ -8,11 +8,7 @@
 source "$E2E_LIB"
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
-shipped="$(dirname "$E2E_DRIVEN")/media/image/defaultb.png"
-if [ ! -e "$shipped" ]; then
-  mkdir -p "$E2E_WORK/prog/media/image"
-  convert -size 320x240 gradient:red-yellow "$E2E_WORK/prog/media/image/defaultb.png"
-fi
+e2e_effect_media
 e2e_start_driven_app
 win=$(e2e_wait_main_window Olmo.mpg)
 sleep 1

@@ -368,3 +368,11 @@ e2e_drive() {
 e2e_crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }
 # Number of pixels in which two pictures of the same size differ.
 e2e_pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# Default image B beside the program, for builds that ship none yet.
+e2e_effect_media() {
+  if [ ! -e "$(dirname "${E2E_DRIVEN:-$E2E_PROGRAM}")/media/image/defaultb.png" ]; then
+    mkdir -p "$E2E_WORK/prog/media/image"
+    convert -size 320x240 gradient:red-yellow "$E2E_WORK/prog/media/image/defaultb.png"
+  fi
+}

@@ -12,6 +12,8 @@
 //   fake setupabove <width>    the test transform refuses wider outputs
 //   expect <p> <file>          the transform's own output at p, as a PNG
 //   animate <start> <seconds> <bounce>   the page's animation
+//   modal <text>               a modal message box, up until answered
+//   state                      logs "driver: playback state <n>" (2 paused, 3 running)
 //   where                      logs "driver: view at <x> <y> <width> <height>"
 //   command <id>               a command, as a key or button would send it
 #include "effects/FakeTransform.h"
@@ -23,6 +25,7 @@
 #include "frame/MainFrame.h"
 #include "imaging/Capture.h"
 #include "imaging/VideoFrame.h"
+#include "platform/afx/MessageBox.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 
@@ -194,6 +197,12 @@ void Run(const std::string& line) {
         SaveExpected(p, file);
     } else if (verb == "animate") {
         Animate(args);
+    } else if (verb == "modal") {
+        std::string text;
+        std::getline(args >> std::ws, text);
+        AfxMessageBox(text.c_str());
+    } else if (verb == "state") {
+        LOG_INFO("driver", "playback state %d", static_cast<int>(Doc()->m_nState));
     } else if (verb == "where") {
         CRect client;
         v->GetClientRect(&client);
