@@ -15,16 +15,12 @@ HRESULT CTavrinView::CreateRetainedMode() {
     return S_OK;
 }
 
-HRESULT CTavrinView::CreateOutput3D(int, int) {
-    if (!m_cpD3DRM) return S_OK;
-    return S_OK;
-}
+// No render target, device or viewport without the retained-mode object.
+HRESULT CTavrinView::CreateOutput3D(int, int) { return S_OK; }
 
 HRESULT CTavrinView::BuildScene() {
-    if (!m_cpD3DRM) {
-        g_bFirstOpening = FALSE;
-        return S_OK;
-    }
+    // Without a scene to build, the first opening is over all the same.
+    g_bFirstOpening = FALSE;
     return S_OK;
 }
 
