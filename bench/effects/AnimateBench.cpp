@@ -131,8 +131,8 @@ void LoadInputs(CTavrinView* view, const QString& folder, int width, int height)
     view->LoadImageInput(1, WideFromMultiByte((folder + "/b.png").toStdString()).c_str());
 }
 
-// Milliseconds per execution of a fresh instance on the view's inputs, at
-// the view's output size, progress 0.5.
+// CPU milliseconds per execution of a fresh instance on the view's inputs,
+// at the view's output size.
 double BareCost(CTavrinView* view, const CLSID& clsid) {
     CComPtr<IDXTransform> t;
     CComPtr<IDXSurface> out;
@@ -148,16 +148,19 @@ double BareCost(CTavrinView* view, const CLSID& clsid) {
     if (FAILED(t->Setup(ins, inputs, outs, 1, 0))) return -1;
     CComPtr<IDXEffect> effect;
     t.QueryInterface(IID_IDXEffect, &effect);
+    // The process's CPU time: a transform may spread a frame over threads.
     int runs = 0;
-    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double start = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const auto began = Clock::now();
     double used = 0;
     do {
-        // A new progress each time, as in an animation: nothing is cached.
-        if (effect) effect->put_Progress(0.25f + 0.5f * static_cast<float>(runs % 2));
+        // Progress swept over its range as in an animation (some transforms
+        // cost more near the ends), and new each time: nothing is cached.
+        if (effect) effect->put_Progress(static_cast<float>(runs % 21) / 20.0f);
         t->Execute(nullptr, nullptr, nullptr);
         ++runs;
-        used = CpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
-    } while (used < 200 || runs < 5);
+        used = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - start;
+    } while ((used < 200 && Clock::now() - began < std::chrono::seconds(2)) || runs < 5);
     return used / runs;
 }
 
