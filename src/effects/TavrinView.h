@@ -6,6 +6,7 @@
 
 #include "platform/afx/View.h"
 #include "platform/dx/DXTransform.h"
+#include "platform/rm/D3DRM.h"
 
 class CTavrinDoc;
 
@@ -53,25 +54,23 @@ public:
     HRESULT SetFlatShading(BOOL flat);
 
     // The renderer. Interface members release in reverse order of declaration.
-    // The retained-mode members are held by their IUnknown until the 3-D
-    // engine is wired in; each names the interface it stands for.
     CComPtr<IDirectDrawFactory> m_cpDDFactory;
     CComPtr<IDXTransformFactory> m_cpTransFact;
     CComPtr<IDXSurfaceFactory> m_cpSurfFact;
     CComPtr<IDirectDraw> m_cpDD;
     CComPtr<IDirectDrawSurface> m_cpPrimarySurface;
     CComPtr<IDirectDrawClipper> m_cpClipper;
-    CComPtr<IUnknown> m_cpD3DRM;        // IDirect3DRM3; empty: 3-D features are off
-    CComPtr<IUnknown> m_cpDevice;       // IDirect3DRMDevice3
-    CComPtr<IUnknown> m_cpScene;        // IDirect3DRMFrame3
-    CComPtr<IUnknown> m_cpLightPivot;   // IDirect3DRMFrame3
-    CComPtr<IUnknown> m_cpLightFrame;   // IDirect3DRMFrame3
-    CComPtr<IUnknown> m_cpCamera;       // IDirect3DRMFrame3
-    CComPtr<IUnknown> m_cpMeshFrame;    // IDirect3DRMFrame3
-    CComPtr<IUnknown> m_cpLight;        // IDirect3DRMLight
-    CComPtr<IUnknown> m_cpViewport;     // IDirect3DRMViewport2
+    CComPtr<IDirect3DRM3> m_cpD3DRM;  // empty: 3-D features are off
+    CComPtr<IDirect3DRMDevice3> m_cpDevice;
+    CComPtr<IDirect3DRMFrame3> m_cpScene;
+    CComPtr<IDirect3DRMFrame3> m_cpLightPivot;
+    CComPtr<IDirect3DRMFrame3> m_cpLightFrame;
+    CComPtr<IDirect3DRMFrame3> m_cpCamera;
+    CComPtr<IDirect3DRMFrame3> m_cpMeshFrame;
+    CComPtr<IDirect3DRMLight> m_cpLight;
+    CComPtr<IDirect3DRMViewport2> m_cpViewport;
     CComPtr<IDirectDrawSurface> m_cpOut3DSurf;
-    CComPtr<IUnknown> m_cpOutMesh;      // IDirect3DRMMeshBuilder3
+    CComPtr<IDirect3DRMMeshBuilder3> m_cpOutMesh;
     CComPtr<IDXSurface> m_cpOutImage;
     CComPtr<IDXTransform> m_cpTransform;
     CComPtr<IDXEffect> m_cpEffect;
@@ -79,7 +78,7 @@ public:
     CComPtr<ISpecifyPropertyPages> m_cpPropPages;
     CComPtr<IDXSurface> m_cpInputImage[2];
     CComPtr<IDXSurface> m_cpInputSurface[2];
-    CComPtr<IUnknown> m_cpInputMesh[2];  // IDirect3DRMMeshBuilder3
+    CComPtr<IDirect3DRMMeshBuilder3> m_cpInputMesh[2];
     BOOL m_bRefillOutput = FALSE;
     CComPtr<IDXTransform> m_cpGradient;
     int m_nOutWidth = 0;

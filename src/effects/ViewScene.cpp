@@ -8,8 +8,8 @@
 #include "platform/sys/Log.h"
 
 HRESULT CTavrinView::CreateRetainedMode() {
-    // The class table offers no retained-mode class yet: the view is made
-    // with 3-D features off.
+    // The view asks for no retained-mode object until the 3-D scene is
+    // joined to it: it is made with 3-D features off.
     m_cpD3DRM.Release();
     LOG_INFO("effects", "no retained-mode object: 3-D transforms are off");
     return S_OK;

@@ -15,10 +15,7 @@ namespace {
 // The output background without a gradient: opaque, red 192, green 192, blue 255.
 constexpr DXPMSAMPLE kBackground = 0xFFC0C0FFu;
 
-// Which interface id stands for a retained-mode mesh. No transform
-// described by the engine takes one until the 3-D engine is joined to the
-// view; every id is then an image.
-bool IsMeshInterface(const GUID&) { return false; }
+bool IsMeshInterface(const GUID& id) { return id == IID_IDirect3DRMMeshBuilder3; }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -130,10 +127,12 @@ HRESULT CTavrinView::SetupTransform(float progress) {
         if (!m_cpTransform) return S_OK;
     }
 
-    IUnknown* output = m_bOutputIs3D ? m_cpOutMesh.p() : static_cast<IUnknown*>(m_cpOutImage.p());
+    IUnknown* output = m_bOutputIs3D ? static_cast<IUnknown*>(m_cpOutMesh.p()) : m_cpOutImage.p();
     IUnknown* inputs[2];
-    for (int i = 0; i < 2; ++i)
-        inputs[i] = m_bInputIsMesh[i] ? m_cpInputMesh[i].p() : static_cast<IUnknown*>(m_cpInputSurface[i].p());
+    for (int i = 0; i < 2; ++i) {
+        inputs[i] = m_bInputIsMesh[i] ? static_cast<IUnknown*>(m_cpInputMesh[i].p())
+                                      : static_cast<IUnknown*>(m_cpInputSurface[i].p());
+    }
     m_pszMessage = nullptr;
     const unsigned n = std::min(std::max(m_nInputCount, m_nRequiredInputs), m_nMaxInputs);
     if (n > 0 && !inputs[0]) {
@@ -172,8 +171,10 @@ HRESULT CTavrinView::SetupTransform(float progress) {
 }
 
 HRESULT CTavrinView::RefreshOutput() {
-    // The output mesh is emptied here once 3-D transforms exist; there is
-    // none without the retained-mode object.
+    if (m_cpOutMesh) {
+        const HRESULT emptied = m_cpOutMesh->Empty(0);
+        if (FAILED(emptied)) return emptied;
+    }
     const HRESULT hr = SetupTransform(m_fProgress);
     if (SUCCEEDED(hr) && m_cpTransform) ForceExecution();
     Invalidate(FALSE);

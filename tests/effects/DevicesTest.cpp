@@ -75,6 +75,7 @@ TEST(ClassTable, CreatesEveryClassTheProgramAsksFor) {
         {&CLSID_DXTransformFactory, &IID_IDXTransformFactory, S_OK},
         {&CLSID_DXTransformFactory, &IID_IDXSurfaceFactory, S_OK},
         {&CLSID_StdComponentCategoriesMgr, &IID_ICatInformation, S_OK},
+        {&CLSID_CDirect3DRM, &IID_IDirect3DRM3, S_OK},
         {&CLSID_DXTransformFactory, &IID_IDirectDraw, E_NOINTERFACE},
         {&CLSID_DXGradient, &IID_IDXTransform, REGDB_E_CLASSNOTREG},  // transforms come from the factory
         {&GUID_NULL, &IID_IUnknown, REGDB_E_CLASSNOTREG},

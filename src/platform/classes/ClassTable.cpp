@@ -2,6 +2,7 @@
 // CoCreateInstance over it. A new class is one row.
 #include "platform/dx/DXTransform.h"
 #include "platform/media/DShow.h"
+#include "platform/rm/D3DRM.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ HRESULT TransformEngine(REFCLSID clsid, REFIID iid, void** object) {
     return DXCreateInstance(clsid, nullptr, CLSCTX_INPROC, iid, object);
 }
 
+HRESULT RetainedMode(REFCLSID clsid, REFIID iid, void** object) {
+    return RMCreateInstance(clsid, nullptr, CLSCTX_INPROC, iid, object);
+}
+
 struct ClassRow {
     const CLSID* clsid;
     Creator create;
@@ -24,6 +29,7 @@ const ClassRow kClasses[] = {
     {&CLSID_DXTransformFactory, TransformEngine},
     {&CLSID_DirectDrawFactory, TransformEngine},
     {&CLSID_StdComponentCategoriesMgr, TransformEngine},
+    {&CLSID_CDirect3DRM, RetainedMode},
 };
 
 }  // namespace
