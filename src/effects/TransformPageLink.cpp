@@ -1,5 +1,6 @@
 #include "effects/TransformPageLink.h"
 
+#include "platform/afx/PropertyPage.h"
 #include "playback/TavrinDoc.h"
 
 #include <cstdio>
@@ -11,7 +12,6 @@ void CTransformPageLink::SetDurationText(float seconds) {
 }
 
 CTransformPageLink* TransformPageOf(CTavrinDoc* doc) {
-    // The sheet has no transform page yet: nothing shows the view's state.
-    (void)doc;
-    return nullptr;
+    // The transform page, when the open sheet has one, shows the view's state.
+    return doc ? dynamic_cast<CTransformPageLink*>(doc->m_pTransformPage) : nullptr;
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The effects view in the real program: with the sheet open over a playing
-# Olmo.mpg the video window steps aside and the view shows the effects
-# display; a transform paints its output over image A (the paused frame) and
-# image B exactly as the transform itself renders it at progress 0, 0.5 and
-# 1; a missing input and a failing set-up are painted as text; the video is
-# back after the sheet.
+# The effects view in the real program: Ctrl+T opens the control sheet over
+# a playing Olmo.mpg; the video window steps aside and the view shows the
+# effects display; a transform (chosen through the view's own call: the
+# transform page comes later) paints its output over image A (the paused
+# frame) and image B exactly as the transform itself renders it at progress
+# 0, 0.5 and 1; a missing input and a failing set-up are painted as text;
+# cancelling the sheet brings the video back.
 source "$E2E_LIB"
+source "$(dirname "$E2E_LIB")/sheet-lib.sh"
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 e2e_effect_media
 e2e_start_driven_app
 win=$(e2e_wait_main_window Olmo.mpg)
+e2e_focus "$win"
 sleep 1
 
 view_shot() {  # the view's part of the screen, as a PNG
@@ -20,7 +23,9 @@ view_shot() {  # the view's part of the screen, as a PNG
   e2e_crop "$E2E_WORK/screen.png" "$x" "$y" "$w" "$h" "$1"
 }
 
-e2e_drive sheet open
+sheet_open ctrl+t
+e2e_wait_log 'effects: input A: .*defaulta\.png'
+e2e_wait_log 'effects: input B: .*defaultb\.png'
 e2e_wait_log 'effects: video window hidden'
 e2e_wait_log 'display shows "Welcome"'
 view_shot "$E2E_WORK/welcome.png"
@@ -62,7 +67,11 @@ xdotool windowsize --sync "$win" $((WW + 80)) "$WH"
 e2e_wait_log 'display shows "Transform Setup\(\) failed\.  hr: 0x80040501  Line: [0-9]+  File: TavrinView'
 e2e_until 10 "the Welcome text after the failure" sh -c "[ \$(grep -c 'display shows \"Welcome\"' '$E2E_LOG') -gt $welcomes ]"
 
-e2e_drive sheet close
+# Cancel (Esc) closes the sheet; the video is back.
+closings=$(sheet_closings)
+e2e_focus "$SHEET"
+e2e_key Escape
+sheet_wait_closed "$closings" | grep -q cancelled || e2e_fail "Esc did not cancel the sheet"
 e2e_wait_log 'effects: video window shown'
 sleep 0.5
 view_shot "$E2E_WORK/video.png"

@@ -4,8 +4,6 @@
 // named by POMREL_DRIVER; each one ends with the log line
 // "driver: done <command>".
 //
-//   sheet open | sheet close   stand in for the control sheet: pause, save
-//                              the frame as image A, load the defaults
 //   select <name>              choose a transform by its display name
 //   count <n> | progress <p>   input count, progress (the view repaints)
 //   drop <0|1>                 empty an input slot
@@ -19,12 +17,9 @@
 #include "effects/FakeTransform.h"
 #include "app/TavrinApp.h"
 #include "effects/Animation.h"
-#include "effects/DefaultInputs.h"
 #include "effects/TavrinView.h"
 #include "effects/TransformPageLink.h"
 #include "frame/MainFrame.h"
-#include "imaging/Capture.h"
-#include "imaging/VideoFrame.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
@@ -37,9 +32,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -62,8 +54,6 @@ public:
     int slider = -1;
 };
 
-int g_sheetToken = 0;
-
 CTavrinView* View() { return TavrinApp()->m_pView; }
 CTavrinDoc* Doc() { return TavrinApp()->m_pDoc; }
 
@@ -80,31 +70,6 @@ CLSID TransformNamed(const std::string& name) {
         if (SUCCEEDED(cats->GetClassDisplayName(id, &shown)) && shown == name) return id;
     }
     return GUID_NULL;
-}
-
-// What the control sheet does on opening for the view, in its order.
-void OpenSheet() {
-    CTavrinDoc* doc = Doc();
-    if (doc->m_nState == PlaybackState::Running) doc->OnPause();
-    const std::string folder = TavrinApp()->GetDataDirectory() + "/media/image";
-    std::filesystem::create_directories(folder);
-    CVideoFrame frame;
-    if (frame.GrabCurrentImage()) {
-        SaveDibAsPng(folder + "/defaulta.png", frame.m_pBuffer, static_cast<std::size_t>(frame.m_nSize));
-    } else {
-        std::error_code ec;
-        std::filesystem::copy_file(FindDefaultInputs().imageB, folder + "/defaulta.png",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    doc->m_pSheet = reinterpret_cast<CTavrinSheet*>(&g_sheetToken);
-    View()->LoadDefaultInputs();
-    View()->BuildScene();
-    View()->Invalidate(FALSE);
-}
-
-void CloseSheet() {
-    Doc()->m_pSheet = nullptr;
-    View()->Invalidate(FALSE);
 }
 
 std::string g_selected;  // display name of the transform chosen last
@@ -156,12 +121,7 @@ void Run(const std::string& line) {
     std::string verb;
     args >> verb;
     CTavrinView* v = View();
-    if (verb == "sheet") {
-        std::string how;
-        args >> how;
-        if (how == "open") OpenSheet();
-        else CloseSheet();
-    } else if (verb == "select") {
+    if (verb == "select") {
         std::getline(args >> std::ws, g_selected);
         const CLSID id = TransformNamed(g_selected);
         const HRESULT hr = v->SelectTransform(&id);
