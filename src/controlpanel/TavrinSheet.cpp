@@ -2,6 +2,7 @@
 
 #include "app/EffectMedia.h"
 #include "app/TavrinApp.h"
+#include "effects/TavrinView.h"
 #include "frame/MainFrame.h"
 #include "imaging/Capture.h"
 #include "imaging/VideoFrame.h"
@@ -55,7 +56,10 @@ BOOL CTavrinSheet::OnInitDialog() {
 
     m_pagePlaylist.m_bTouched = FALSE;
     PrepareDefaultImageA();
-    // The effects view loads its default inputs and rebuilds its scene here.
+    if (CTavrinView* view = TavrinApp()->m_pView) {
+        view->LoadDefaultInputs();
+        view->BuildScene();
+    }
     return TRUE;
 }
 

@@ -1,7 +1,6 @@
 #include "effects/TavrinView.h"
 
 #include "app/TavrinApp.h"
-#include "effects/Gradient.h"
 #include "platform/afx/Bitmap.h"
 #include "platform/afx/Clipboard.h"
 #include "platform/afx/DC.h"
@@ -12,6 +11,9 @@
 
 BEGIN_MESSAGE_MAP(CTavrinView, CView)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CTavrinView::CTavrinView() = default;
@@ -25,34 +27,18 @@ CTavrinDoc* CTavrinView::GetDocument() const { return dynamic_cast<CTavrinDoc*>(
 int CTavrinView::OnCreate(CREATESTRUCT* cs) {
     TavrinApp()->m_pView = this;
     if (CView::OnCreate(cs) == -1) return -1;
+    // A run that ends by itself needs no effects devices.
+    if (TavrinApp()->m_options.m_bAutoExit) return 0;
+    HRESULT hr = InitDirectDraw();
+    if (SUCCEEDED(hr)) hr = InitTransformFactory();
+    if (FAILED(hr)) {
+        ReportError(hr, nullptr, nullptr);
+        return -1;
+    }
     return 0;
 }
 
 BOOL CTavrinView::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CTavrinView::OnDraw(CDC* dc) {
-    CTavrinDoc* doc = GetDocument();
-    if (!doc) return;
-    if (!doc->m_pSheet) {
-        // The graph's video window shows the picture.
-        if (doc->HasVideo()) return;
-        PaintWelcome(dc);
-    }
-}
-
-void CTavrinView::PaintWelcome(CDC* dc) {
-    CRect client;
-    GetClientRect(&client);
-    FillVerticalGradient(dc, &client, 2, 96);
-    CFont font;
-    font.CreateFont(36, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_ROMAN | VARIABLE_PITCH, "Roman");
-    CFont* old = dc->SelectObject(&font);
-    dc->SetTextColor(RGB(255, 255, 255));
-    dc->DrawText("\n\nHarnock\nPomrel Player XP", -1, &client, DT_CENTER);
-    dc->SelectObject(old);
-    font.DeleteObject();
-}
 
 void CTavrinView::OnSize(UINT type, int cx, int cy) {
     CView::OnSize(type, cx, cy);

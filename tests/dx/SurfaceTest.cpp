@@ -242,7 +242,16 @@ TEST(Surface, DirectDrawSurfacesWrapWithoutCopying) {
     primary.dwFlags = DDSD_CAPS;
     primary.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     CComPtr<IDirectDrawSurface> screen;
-    EXPECT_EQ(dd->CreateSurface(&primary, &screen, nullptr), DDERR_UNSUPPORTED);
+    // The screen takes blits only through a clipper bound to a window, and
+    // lends no painter.
+    ASSERT_EQ(dd->CreateSurface(&primary, &screen, nullptr), S_OK);
+    DDSURFACEDESC described;
+    ASSERT_EQ(screen->GetSurfaceDesc(&described), S_OK);
+    EXPECT_EQ(described.ddsCaps.dwCaps, DDSCAPS_PRIMARYSURFACE);
+    EXPECT_EQ(screen->Blt(nullptr, plain, nullptr, DDBLT_WAIT, nullptr), DDERR_NOCLIPLIST);
+    IDXSurfaceDC* painter = nullptr;
+    EXPECT_EQ(screen->GetDC(&painter), DDERR_UNSUPPORTED);
+    EXPECT_EQ(plain->SetClipper(nullptr), DDERR_UNSUPPORTED) << "an off-screen surface takes no clipper";
     DDSURFACEDESC noSize;
     EXPECT_EQ(dd->CreateSurface(&noSize, &screen, nullptr), DDERR_INVALIDPARAMS);
 }

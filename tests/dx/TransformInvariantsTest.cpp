@@ -144,9 +144,10 @@ TEST_P(TransformInvariants, SetupRefusesMissingRequiredInputs) {
     }
 }
 
-// Renders into a larger, canary-filled output at a placement with a clip:
-// inside the clipped, placed rectangle the pixels equal an unclipped render;
-// everywhere else the canaries survive.
+// Renders into a larger, canary-filled output at a placement with a clip
+// (the clip's top-left corner lands at the placement): inside the clipped,
+// placed rectangle the pixels equal an unclipped render; everywhere else the
+// canaries survive.
 TEST_P(TransformInvariants, ExecuteWritesOnlyInsideClipAndOutput) {
     ASSERT_EQ(SetupAll(), S_OK);
     const auto full = Render(0.4f);
@@ -169,6 +170,7 @@ TEST_P(TransformInvariants, ExecuteWritesOnlyInsideClipAndOutput) {
         {{10, 5, 30, 20}, 25, 20},        // placed partly beyond the output's right and bottom
         {{0, 0, kW, kH}, -8, -3},         // placed partly beyond the left and top
         {{12, 12, 12, 20}, 0, 0},         // empty clip
+        {{6, 4, 30, 19}, 6, 4},           // placed where it is: a part repainted in place
     };
     for (const Case& c : cases) {
         Fill(big, canaries);
@@ -182,7 +184,7 @@ TEST_P(TransformInvariants, ExecuteWritesOnlyInsideClipAndOutput) {
         const auto got = Pixels(big);
         for (LONG y = 0; y < kH + 10; ++y)
             for (LONG x = 0; x < kW + 10; ++x) {
-                const LONG fx = x - c.px, fy = y - c.py;  // frame coordinates
+                const LONG fx = x - c.px + c.clip.left, fy = y - c.py + c.clip.top;  // frame coordinates
                 const bool inside = fx >= std::max(0L, static_cast<long>(c.clip.left)) && fx < std::min<LONG>(kW, c.clip.right) &&
                                     fy >= std::max(0L, static_cast<long>(c.clip.top)) && fy < std::min<LONG>(kH, c.clip.bottom);
                 const std::uint32_t want = inside ? full[static_cast<std::size_t>(fy) * kW + fx] : kCanary;

@@ -346,3 +346,33 @@ e2e_plt_string() {
   [ "${#1}" -lt 255 ] || e2e_fail "e2e_plt_string takes short strings only"
   printf "\\x$(printf %02x "${#1}")%s" "$1"
 }
+
+# The driven player (E2E_DRIVEN): the real program with a command channel
+# for what no control offers yet; commands go through e2e_drive.
+e2e_start_driven_app() {
+  E2E_DRIVER="$E2E_WORK/driver.fifo"
+  mkfifo "$E2E_DRIVER"
+  export POMREL_DRIVER="$E2E_DRIVER"
+  E2E_PROGRAM="$E2E_DRIVEN" e2e_start_app "$@"
+}
+
+# Sends one command and waits until the program has carried it out.
+e2e_drive() {
+  local before
+  before=$(e2e_log_count "driver: done ")
+  echo "$*" > "$E2E_DRIVER"
+  e2e_until "${E2E_DRIVE_TIMEOUT:-30}" "driver: $*" sh -c "[ \$(grep -c 'driver: done ' '$E2E_LOG') -gt $before ]"
+}
+
+# Cuts the rectangle x y w h out of a screenshot into another PNG.
+e2e_crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }
+# Number of pixels in which two pictures of the same size differ.
+e2e_pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# Default image B beside the program, for builds that ship none yet.
+e2e_effect_media() {
+  if [ ! -e "$(dirname "${E2E_DRIVEN:-$E2E_PROGRAM}")/media/image/defaultb.png" ]; then
+    mkdir -p "$E2E_WORK/prog/media/image"
+    convert -size 320x240 gradient:red-yellow "$E2E_WORK/prog/media/image/defaultb.png"
+  fi
+}

@@ -1,5 +1,25 @@
 #include "platform/afx/CmdTarget.h"
 
+#include <utility>
+
+namespace {
+UINT g_currentCommand = 0;
+
+// Keeps the id of the command being carried out while its handler runs.
+class CurrentCommand {
+public:
+    explicit CurrentCommand(UINT id) : m_outer(std::exchange(g_currentCommand, id)) {}
+    ~CurrentCommand() { g_currentCommand = m_outer; }
+    CurrentCommand(const CurrentCommand&) = delete;
+    CurrentCommand& operator=(const CurrentCommand&) = delete;
+
+private:
+    UINT m_outer;
+};
+}  // namespace
+
+UINT AfxGetCurrentCommandId() { return g_currentCommand; }
+
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) { return DispatchFromMap(id, code, ui); }
 
 BOOL CCmdTarget::DispatchFromMap(UINT id, int code, CCmdUI* ui) {
@@ -20,6 +40,7 @@ BOOL CCmdTarget::DispatchFromMap(UINT id, int code, CCmdUI* ui) {
                 continue;
             }
             if (code < CN_COMMAND || e.notifyCode != static_cast<UINT>(code)) continue;
+            const CurrentCommand current(id);
             if (e.onCommand) {
                 (this->*e.onCommand)();
                 return TRUE;

@@ -58,6 +58,10 @@ protected:
     BOOL DispatchFromMap(UINT id, int code, CCmdUI* ui);
 };
 
+// The id of the command whose handler is running (0 outside a handler), for
+// a handler bound to several ids.
+UINT AfxGetCurrentCommandId();
+
 // The enable, check and text state of one command, as its update handler
 // sets it. Concrete records (a button, a pane, a test) derive from it.
 class CCmdUI {

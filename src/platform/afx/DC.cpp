@@ -111,10 +111,14 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
         flags |= Qt::AlignTop;
     }
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    const QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    // Text stays inside its rectangle unless told otherwise: an empty one shows nothing.
+    const bool clip = !(format & DT_NOCLIP);
+    if (clip && (r.width() <= 0 || r.height() <= 0)) return 0;
     m_painter->save();
+    if (clip) m_painter->setClipRect(r, Qt::IntersectClip);
     // Without a font of its own the context draws in the window's font.
     if (m_pFont && m_pFont->m_bCreated) m_painter->setFont(ToQFont(m_pFont));
-    const QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (m_bkMode == OPAQUE) {
         const QRect used = m_painter->boundingRect(r, flags, s);
         m_painter->fillRect(used, ToQColor(m_bkColor));
@@ -160,5 +164,7 @@ int CDC::GetDeviceCaps(int index) const {
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : CDC(wnd, wnd && wnd->Impl() ? wnd->Impl()->painter : nullptr) {
-    if (m_painter && wnd) wnd->GetClientRect(&m_rcPaint);
+    if (!m_painter || !wnd) return;
+    const QRect r = wnd->Impl()->paintRect;
+    m_rcPaint = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }

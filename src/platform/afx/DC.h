@@ -4,6 +4,7 @@
 // what it is asked to draw.
 #pragma once
 
+#include "platform/DrawTextFormat.h"
 #include "platform/afx/Wnd.h"
 
 #include <cstdint>
@@ -23,17 +24,6 @@ inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 inline constexpr int SIZEPALETTE = 104;
 inline constexpr int RC_PALETTE = 0x0100;
-
-// DrawText formats.
-inline constexpr UINT DT_TOP = 0x0000;
-inline constexpr UINT DT_LEFT = 0x0000;
-inline constexpr UINT DT_CENTER = 0x0001;
-inline constexpr UINT DT_RIGHT = 0x0002;
-inline constexpr UINT DT_VCENTER = 0x0004;
-inline constexpr UINT DT_BOTTOM = 0x0008;
-inline constexpr UINT DT_WORDBREAK = 0x0010;
-inline constexpr UINT DT_SINGLELINE = 0x0020;
-inline constexpr UINT DT_NOPREFIX = 0x0800;
 
 // Background modes.
 inline constexpr int TRANSPARENT = 1;

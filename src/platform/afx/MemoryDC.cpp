@@ -8,6 +8,7 @@
 // it (the video among them) exactly as the user sees it.
 #include "platform/afx/Bitmap.h"
 #include "platform/afx/BitmapImpl.h"
+#include "platform/afx/SurfaceDC.h"
 #include "platform/afx/WndImpl.h"
 
 #include <QGuiApplication>
@@ -63,6 +64,15 @@ CBitmap* StockBitmap() {
 
 QImage SourcePixels(const CDC* dc) {
     if (!dc) return {};
+    if (const auto* surface = dynamic_cast<const CSurfaceDC*>(dc)) {
+        // The surface's own memory, read in place: no copy per frame. Its
+        // bytes are copied as they are, as a blit of the colour values.
+        const BYTE* bits = nullptr;
+        LONG pitch = 0;
+        SIZE size;
+        if (!surface->GetSurfaceDC() || FAILED(surface->GetSurfaceDC()->GetBits(&bits, &pitch, &size))) return {};
+        return QImage(bits, size.cx, size.cy, pitch, QImage::Format_RGB32);
+    }
     if (dc->IsMemoryDC()) {
         const CBitmap* selected = dc->GetSelectedBitmap() ? dc->GetSelectedBitmap() : StockBitmap();
         const BitmapData* data = BitmapFromHandle(selected->m_hObject);
@@ -111,7 +121,10 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
         return TRUE;
     }
     if (m_painter) {
+        m_painter->save();
+        m_painter->setCompositionMode(QPainter::CompositionMode_Source);  // a copy, not a blend
         m_painter->drawImage(QPoint(x, y), pixels, from);
+        m_painter->restore();
         return TRUE;
     }
     return FALSE;  // a window outside its paint keeps what it shows

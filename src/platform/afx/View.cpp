@@ -3,8 +3,10 @@
 #include "platform/afx/DC.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/ModalMouse.h"
 
-CView::CView() = default;
+// A view keeps the mouse moving over it while a modal window is up.
+CView::CView() { platform::RouteMouseUnderModal(); }
 
 CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);

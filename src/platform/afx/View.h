@@ -5,6 +5,8 @@
 
 class CDocument;
 class CDC;
+class CPrintInfo;
+class QPrinter;
 
 class CView : public CWnd {
 public:
@@ -19,9 +21,31 @@ public:
     // Commands go to the view, then its document.
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
 
+    // Standard printing (Printing.cpp): the printer dialog (none for the
+    // direct-print command), then the pages; and the preview window.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
     CDocument* m_pDocument = nullptr;
 
 protected:
+    // The printing hooks, in the order they run.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info) {}
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info) { OnDraw(dc); }
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info) {}
+    // Shows the printer dialog (not for the preview or direct printing);
+    // FALSE when the user cancels.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+
+private:
+    // The pages of one print job onto printer; their number, or -1 when the
+    // printer could not be started.
+    int PrintPages(QPrinter* printer, CPrintInfo& info);
+
+protected:
+
     void OnPaint() override;
     void PostNcDestroy() override;
     void OnDestroy() override;

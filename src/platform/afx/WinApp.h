@@ -73,7 +73,7 @@ public:
     // Framework commands.
     void OnFileNew();
     void OnFileOpen();
-    void OnFilePrintSetup() {}
+    void OnFilePrintSetup();  // the page set-up dialog for the application's printer (Printing.cpp)
 
 protected:
     DECLARE_MESSAGE_MAP()

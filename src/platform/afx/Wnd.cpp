@@ -67,6 +67,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
     case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
     case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
@@ -337,14 +338,6 @@ BOOL CWnd::SetForegroundWindow() {
     w->raise();
     w->activateWindow();
     return TRUE;
-}
-
-void CWnd::Invalidate(BOOL) {
-    if (QWidget* w = W(this)) w->update();
-}
-
-void CWnd::UpdateWindow() {
-    if (QWidget* w = W(this)) w->repaint();
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -147,7 +147,10 @@ public:
     // Brings a top-level window to the front with the focus (restored when
     // minimised); the window manager may still refuse the focus.
     BOOL SetForegroundWindow();
+    // Invalidation (Invalidate.cpp): the area is painted at the next paint;
+    // UpdateWindow paints what is invalid at once, and nothing else.
     void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(const RECT* rect, BOOL erase = TRUE);  // null: the whole client area
     void UpdateWindow();
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -269,6 +269,7 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         impl->ApplyPendingOuterSize();
         auto* e = static_cast<QResizeEvent*>(event);
         impl->pendingFills.clear();  // a new size starts from a blank window
+        impl->pendingImages.clear();
         const UINT type = widget->isWindow() && widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
         return false;  // Qt lays out children as usual
@@ -331,7 +332,16 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     WndImpl* self = impl;
     for (const auto& [rect, color] : self->pendingFills) painter.fillRect(rect, color);
+    if (!self->pendingImages.empty()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);  // a blit copies
+        for (const auto& [rect, image] : self->pendingImages) painter.drawImage(rect.topLeft(), image);
+        painter.restore();
+        self->pendingImages.clear();
+    }
     self->painter = &painter;
+    self->paintRect = e->rect();
+    self->invalid -= e->region();
     {
         CDC dc(self->wnd(), &painter);
         self->Dispatch(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);

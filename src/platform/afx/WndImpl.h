@@ -6,10 +6,12 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QImage>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QStatusBar>
 #include <QSize>
 #include <QWidget>
@@ -62,9 +64,14 @@ public:
     // window manager's frame stays off whatever the caption style says.
     bool drawsOwnCaption = false;
     QPainter* painter = nullptr;  // set while a paint is in progress
+    QRect paintRect;              // the area being painted, while painter is set
+    QRegion invalid;              // invalidated and not painted since
     // Fills drawn outside a paint. Every paint shows them first, so what was
     // drawn stays on screen until painted over; a new size forgets them.
     std::vector<std::pair<QRect, QColor>> pendingFills;
+    // Pictures blitted onto the screen outside a paint: shown once, at the
+    // start of the next paint.
+    std::vector<std::pair<QRect, QImage>> pendingImages;
     std::map<std::uintptr_t, QTimer*> timers;
 
     // Sizes the window from its outer size (frame included), as the

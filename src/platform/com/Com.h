@@ -68,6 +68,17 @@ protected:
 };
 extern const IID IID_IUnknown;
 
+// Creation contexts. Every class of the layer lives in the process; the
+// context is accepted for its shape and otherwise ignored.
+inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+inline constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+inline constexpr DWORD CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+
+// Creates an object of any class the layer offers by its class id (the one
+// table is platform/classes/ClassTable.cpp): REGDB_E_CLASSNOTREG for a class
+// nobody offers, CLASS_E_NOAGGREGATION when an outer object is given.
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv);
+
 // Reference counting for an object that implements one or more interfaces.
 // Derive from it and from the interfaces, and forward AddRef/Release.
 class RefCounted {

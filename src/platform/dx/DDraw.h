@@ -1,8 +1,11 @@
 // The DirectDraw-like face of the engine's surfaces: the DirectDraw object
-// that makes off-screen surfaces, the surface description, stretching blits
-// and a small painter (the surface "device context") for fills and text.
+// that makes off-screen surfaces and the primary surface (the screen), the
+// clipper that limits the primary surface to a window, the surface
+// description, stretching blits and a small painter (the surface "device
+// context") for fills and text.
 #pragma once
 
+#include "platform/DrawTextFormat.h"
 #include "platform/dx/DXTypes.h"
 
 // Description flags (which fields of DDSURFACEDESC are valid).
@@ -78,14 +81,6 @@ struct DDBLTFX {
     DWORD dwFillColor = 0;
 };
 
-// Text layout flags of IDXSurfaceDC::DrawText.
-inline constexpr UINT DT_LEFT = 0x0;
-inline constexpr UINT DT_CENTER = 0x1;
-inline constexpr UINT DT_RIGHT = 0x2;
-inline constexpr UINT DT_VCENTER = 0x4;
-inline constexpr UINT DT_WORDBREAK = 0x10;
-inline constexpr UINT DT_SINGLELINE = 0x20;
-
 // The painter a surface lends out between GetDC and ReleaseDC. Colours are
 // COLORREF (opaque); what it paints lands in the surface's own format.
 struct IDXSurfaceDC : IUnknown {
@@ -102,6 +97,13 @@ struct IDXSurfaceDC : IUnknown {
     virtual HRESULT GetBits(const BYTE** first, LONG* pitch, SIZE* size) = 0;
 };
 
+struct IDirectDrawClipper : IUnknown {
+    // Binds the clipper to a window (null unbinds): blits through it reach
+    // only the part of the screen where that window shows. flags must be 0.
+    virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
+    virtual HRESULT GetHWnd(HWND* window) = 0;
+};
+
 struct IDirectDrawSurface : IUnknown {
     virtual HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) = 0;
     // Copies src (whole surface when srcRect is null) onto dstRect (whole surface
@@ -114,16 +116,24 @@ struct IDirectDrawSurface : IUnknown {
     // One painter at a time; a second GetDC before ReleaseDC fails with E_UNEXPECTED.
     virtual HRESULT GetDC(IDXSurfaceDC** dc) = 0;
     virtual HRESULT ReleaseDC(IDXSurfaceDC* dc) = 0;
+    // The primary surface takes a clipper (null removes it); off-screen
+    // surfaces clip to their own bounds and refuse one (DDERR_UNSUPPORTED).
+    virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
 };
 
 struct IDirectDraw : IUnknown {
-    // Off-screen surfaces in system memory. The description needs DDSD_WIDTH and
+    // Off-screen surfaces in system memory: the description needs DDSD_WIDTH and
     // DDSD_HEIGHT (1..32767); DDSD_PIXELFORMAT picks a 32-bit RGB format, else the
-    // working format. DDSCAPS_PRIMARYSURFACE belongs to the window layer:
-    // DDERR_UNSUPPORTED here. There is no video memory: DDSCAPS_VIDEOMEMORY
-    // gives DDERR_OUTOFVIDEOMEMORY, so callers take their system-memory path.
+    // working format. With DDSD_CAPS and DDSCAPS_PRIMARYSURFACE: the screen,
+    // whose coordinates are the screen's; a blit onto it needs a clipper bound to
+    // a window and draws into that window (at once during the window's paint,
+    // otherwise at its next paint); it has no painter.
+    // There is no video memory: DDSCAPS_VIDEOMEMORY gives
+    // DDERR_OUTOFVIDEOMEMORY, so callers take their system-memory path.
     virtual HRESULT CreateSurface(const DDSURFACEDESC* desc, IDirectDrawSurface** surface, IUnknown* outer) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    // flags must be 0.
+    virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) = 0;
 };
 
 struct IDirectDrawFactory : IUnknown {

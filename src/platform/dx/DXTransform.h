@@ -29,9 +29,10 @@ struct IDXTransform : IDXBaseObject {
     virtual HRESULT Setup(IUnknown* const* inputs, ULONG inputCount, IUnknown* const* outputs, ULONG outputCount,
                           DWORD flags) = 0;
     // Renders into the output. clip, in the transform's output space, limits what
-    // is written (all of it when null); placement offsets the written picture in
-    // the output surface (origin when null). Nothing outside the output surface,
-    // the clip or the transform's bounds is ever written.
+    // is written (all of it when null); placement is where the clip's top-left
+    // corner lands in the output surface (the frame's origin without a clip; in
+    // place when null). Nothing outside the output surface, the clip or the
+    // transform's bounds is ever written.
     virtual HRESULT Execute(const GUID* requestId, const DXBNDS* clip, const DXVEC* placement) = 0;
     // The transform's discrete output bounds for output outIndex.
     virtual HRESULT MapBoundsIn2Out(const DXBNDS* inBounds, ULONG inCount, ULONG outIndex, DXBNDS* outBounds) = 0;

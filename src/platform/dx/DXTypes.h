@@ -69,6 +69,8 @@ inline constexpr HRESULT DDERR_INVALIDPARAMS = E_INVALIDARG;
 inline constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
 inline constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 inline constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x88760248u);
+inline constexpr HRESULT DDERR_NOCLIPLIST = static_cast<HRESULT>(0x887600CDu);
+inline constexpr HRESULT DDERR_INVALIDOBJECT = static_cast<HRESULT>(0x88760082u);
 
 // A readable sentence for any result the engine returns (never null).
 const char* DXResultText(HRESULT hr);
@@ -98,6 +100,7 @@ extern const CLSID CLSID_DXTPropertyPage;  // the generic page that edits descri
 extern const IID IID_IDirectDrawFactory;
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDrawSurface;
+extern const IID IID_IDirectDrawClipper;
 extern const IID IID_IDXSurfaceDC;
 extern const IID IID_IDXSurface;
 extern const IID IID_IDXARGBReadPtr;
@@ -112,11 +115,6 @@ extern const IID IID_ISpecifyPropertyPages;
 extern const IID IID_IDXTPropertyDescription;
 extern const IID IID_ICatInformation;
 extern const IID IID_IEnumGUID;
-
-// Creation context flags accepted (and otherwise ignored) by DXCreateInstance.
-inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
-inline constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
-inline constexpr DWORD CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
 
 // Creates one of the engine's top-level objects by class id: the transform
 // factory, the component categories manager, the DirectDraw factory, or any

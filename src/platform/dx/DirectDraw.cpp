@@ -1,6 +1,7 @@
 #include "platform/dx/DirectDraw.h"
 
 #include "platform/dx/PixelFormat.h"
+#include "platform/dx/Screen.h"
 #include "platform/dx/Surface.h"
 
 #include <new>
@@ -30,7 +31,8 @@ public:
         if (!desc) return E_POINTER;
         if (outer) return CLASS_E_NOAGGREGATION;
         if (desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
-        if ((desc->dwFlags & DDSD_CAPS) && (desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE)) return DDERR_UNSUPPORTED;
+        if ((desc->dwFlags & DDSD_CAPS) && (desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE))
+            return CreatePrimarySurface(surface);
         if ((desc->dwFlags & DDSD_CAPS) && (desc->ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY)) return DDERR_OUTOFVIDEOMEMORY;
         if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
         if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > static_cast<DWORD>(kMaxSurfaceSide) ||
@@ -47,6 +49,13 @@ public:
         return S_OK;
     }
     HRESULT SetCooperativeLevel(HWND, DWORD) override { return S_OK; }
+    HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override {
+        if (!clipper) return E_POINTER;
+        *clipper = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        if (flags != 0) return DDERR_INVALIDPARAMS;
+        return dx::CreateClipper(clipper);
+    }
 };
 
 class DirectDrawFactory final : public RefCounted, public IDirectDrawFactory {

@@ -24,6 +24,7 @@ const char* DXResultText(HRESULT hr) {
         case DXTERR_BAD_INPUT: return "An input or output object is not a surface of the engine.";
         case DDERR_OUTOFVIDEOMEMORY: return "There is no video memory for the surface.";
         case DDERR_NOTLOCKED: return "The surface's painter was not lent out.";
+        case DDERR_NOCLIPLIST: return "The screen surface has no clipper bound to a live window.";
         default: break;
     }
     return SUCCEEDED(hr) ? "The operation succeeded." : "Unknown failure.";

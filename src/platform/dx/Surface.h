@@ -41,6 +41,7 @@ public:
                 const DDBLTFX* fx) override;
     HRESULT GetDC(IDXSurfaceDC** dc) override;
     HRESULT ReleaseDC(IDXSurfaceDC* dc) override;
+    HRESULT SetClipper(IDirectDrawClipper*) override { return DDERR_UNSUPPORTED; }
 
     LONG Width() const { return m_width; }
     LONG Height() const { return m_height; }

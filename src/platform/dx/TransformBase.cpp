@@ -283,13 +283,17 @@ HRESULT TransformBase::Execute(const GUID* requestId, const DXBNDS* clip, const 
         right = std::min(right, clip->u.D[DXB_X].Max);
         bottom = std::min(bottom, clip->u.D[DXB_Y].Max);
     }
+    // (px, py): where frame pixel (0, 0) lands in the output. The placement
+    // says where the clip's top-left corner goes; without one it stays put.
     LONG px = 0, py = 0;
     if (placement) {
         if (placement->eType != DXBT_DISCRETE) return DXTERR_INVALID_BOUNDS;
-        px = placement->u.D[DXB_X];
-        py = placement->u.D[DXB_Y];
+        const std::int64_t x = std::int64_t{placement->u.D[DXB_X]} - (clip ? clip->u.D[DXB_X].Min : 0);
+        const std::int64_t y = std::int64_t{placement->u.D[DXB_Y]} - (clip ? clip->u.D[DXB_Y].Min : 0);
         // Placements so large that any pixel would land beyond every surface.
-        if (px <= -w || py <= -h || px >= kMaxSurfaceSide || py >= kMaxSurfaceSide) return S_OK;
+        if (x <= -w || y <= -h || x >= kMaxSurfaceSide || y >= kMaxSurfaceSide) return S_OK;
+        px = static_cast<LONG>(x);
+        py = static_cast<LONG>(y);
     }
     left = std::max(left, -px);
     top = std::max(top, -py);

@@ -124,12 +124,13 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
 };
 
-// Creates a graph for CLSID_FilterGraph; any other class id gives
-// REGDB_E_CLASSNOTREG. The product only ever asks for IID_IGraphBuilder.
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv);
-inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
-
 namespace platform {
+namespace media {
+// What CoCreateInstance(CLSID_FilterGraph) makes: the real graph, or what a
+// test installed with SetFilterGraphFactory.
+HRESULT CreateFilterGraph(REFIID iid, void** ppv);
+}  // namespace media
+
 // Replaces what CoCreateInstance(CLSID_FilterGraph) creates; an empty function
 // restores the real graph. Returns the previous factory. For tests.
 using GraphFactory = std::function<HRESULT(REFIID iid, void** ppv)>;

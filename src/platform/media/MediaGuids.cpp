@@ -1,5 +1,5 @@
-// Class and interface ids of the media graph, and the factory behind
-// CoCreateInstance. The ids are this project's own; nothing outside the
+// Class and interface ids of the media graph, and what CoCreateInstance
+// makes for its class. The ids are this project's own; nothing outside the
 // process ever sees them.
 #include "platform/media/DShow.h"
 #include "platform/media/GstGraph.h"
@@ -37,16 +37,16 @@ HRESULT CoInitialize(void*) {
 
 void CoUninitialize() { platform::media::FinishWarmUp(); }
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** ppv) {
+namespace platform::media {
+HRESULT CreateFilterGraph(REFIID iid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (clsid != CLSID_FilterGraph) return REGDB_E_CLASSNOTREG;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    platform::GraphFactory factory;
+    GraphFactory factory;
     {
         std::lock_guard lock(g_factoryLock);
         factory = g_factory;
     }
     if (factory) return factory(iid, ppv);
-    return platform::media::GstGraph::Create(iid, ppv);
+    return GstGraph::Create(iid, ppv);
 }
+}  // namespace platform::media

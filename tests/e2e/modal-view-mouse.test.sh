@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The control sheet is modal for the player, but the view under it still
+# sees the mouse moving over it with a button held (what the workbench's
+# 3-D navigation needs); clicks on the player and its keys stay blocked.
+source "$E2E_LIB"
+source "$(dirname "$E2E_LIB")/sheet-lib.sh"
+e2e_start_display
+cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
+e2e_effect_media
+e2e_start_driven_app
+win=$(e2e_wait_main_window Olmo.mpg)
+e2e_focus "$win"
+sheet_open ctrl+t  # the video window steps aside for the effects display
+e2e_drive where
+read -r x y w h < <(grep -oE "driver: view at [0-9-]+ [0-9-]+ [0-9]+ [0-9]+" "$E2E_LOG" | tail -n 1 | cut -d' ' -f4-)
+
+# A drag across the view with the left button, and with the right one and Ctrl.
+e2e_drag $((x + 40)) $((y + 40)) $((x + 140)) $((y + 90)) 8
+e2e_wait_log 'input: mouse move at [0-9]+,[0-9]+ \(flags 1\) to the view under a modal window'
+xdotool mousemove --sync $((x + 50)) $((y + 50))
+xdotool keydown ctrl mousedown 3
+for step in 1 2 3 4; do xdotool mousemove --sync $((x + 50 + 3 * step)) $((y + 50 + 8 * step)); sleep 0.05; done
+xdotool mouseup 3 keyup ctrl
+e2e_wait_log 'input: mouse move at [0-9]+,[0-9]+ \(flags 10\) to the view under a modal window'
+
+# A click on the player's window and its keys (F2 plays) do nothing while
+# the sheet is up; Esc closes only the sheet.
+e2e_drive state
+e2e_click $((x + 20)) $((y + 20))
+e2e_focus "$SHEET"
+e2e_key F2
+closings=$(sheet_closings)
+e2e_key Escape
+sheet_wait_closed "$closings" >/dev/null
+e2e_drive state
+states=$(grep -oE 'driver: playback state [0-9]' "$E2E_LOG" | tail -n 2 | cut -d' ' -f4 | tr '\n' ' ')
+[ "$states" = "2 2 " ] || e2e_fail "a key or click acted on the player under the sheet (states: $states)"
+echo "PASS"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Ctrl+P with no medium open: the printer dialog, a PDF file chosen in it
+# with real keys, and the page read back shows the welcome screen (the
+# gradient and the white title). The preview window opens and closes.
+source "$E2E_LIB"
+command -v pdftoppm >/dev/null || e2e_fail "pdftoppm (poppler-utils) is missing"
+e2e_start_display
+cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
+e2e_start_driven_app
+win=$(e2e_wait_main_window Olmo.mpg)
+e2e_focus "$win"
+e2e_key ctrl+n  # an empty document: the view shows the welcome screen
+sleep 0.5
+
+e2e_key ctrl+p
+dialog=$(e2e_wait_window '^Print$')
+e2e_focus "$dialog"
+e2e_key alt+f  # the output file's field
+e2e_key ctrl+a
+e2e_type "$E2E_WORK/welcome.pdf"
+e2e_key Return
+e2e_wait_log 'print: printed 1 page\(s\) to ".*welcome\.pdf"'
+e2e_wait_no_window '^Print$'
+
+pdftoppm -r 96 -png -singlefile "$E2E_WORK/welcome.pdf" "$E2E_WORK/page" || e2e_fail "the PDF does not read back"
+page="$E2E_WORK/page.png"
+top=$(e2e_share "$page" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b > 0.97")
+bottom=$(e2e_share "$page" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b < 0.06")
+awk "BEGIN { exit !($top > 0.0005 && $bottom > 0.0005) }" || e2e_fail "no gradient on the page ($top, $bottom)"
+# The page is white around the picture; the title is white inside it.
+convert "$page" -crop 440x290+0+0 +repage "$E2E_WORK/picture.png"
+title=$(e2e_share "$E2E_WORK/picture.png" "r > 0.97 && g > 0.97 && b > 0.97 && i > 20 && i < 430 && j > 20 && j < 280")
+awk "BEGIN { exit !($title > 0.005) }" || e2e_fail "no white title text on the page ($title)"
+
+# The preview (57609) has no key: the command is sent as a button would.
+echo "command 57609" > "$E2E_DRIVER"
+preview=$(e2e_wait_window '^Print Preview$')
+e2e_shot "$E2E_WORK/preview.png" "$preview"
+e2e_focus "$preview"
+e2e_key alt+F4  # the window manager closes it, as its close button would
+e2e_wait_no_window '^Print Preview$'
+e2e_wait_log 'print: print preview closed'
+e2e_app_alive || e2e_fail "the program ended"
+echo "PASS"
