@@ -152,6 +152,10 @@ TEST_F(EffectsTest, AFailedExecutionIsPaintedInsteadOfTheOutput) {
     OpenSheet();
     Grab();
     View()->SelectTransform(&fake);
+    // The failure shows on the paint that runs the transform; later paints
+    // of an unchanged transform copy the output again. Whatever painted
+    // since the selection, the grab below is such a paint.
+    View()->InvalidateOutput();
     const QImage shown = Grab();
     EXPECT_STREQ(g_failure.text, "Transform execution() failed.");
     const QSize size = ClientSize();
