@@ -14,15 +14,28 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 
+#include <filesystem>
 #include <functional>
 
 namespace controlpanel_tests {
 
 class SheetTest : public testing_support::ScriptedPlayerTest {
 protected:
+    // The sheet loads the workbench's default images from beside the
+    // program (the private folder here); a player installed whole has them.
+    void SetUp() override {
+        ScriptedPlayerTest::SetUp();
+        const std::filesystem::path images = m_dir / "media" / "image";
+        std::filesystem::create_directories(images);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        for (const char* name : {"defaulta.png", "defaultb.png"})
+            ASSERT_TRUE(image.save(QString::fromStdString((images / name).string()), "PNG"));
+    }
     void TearDown() override {
         platform::SetModalDialogHandler({});
         platform::SetPopupMenuHandler({});

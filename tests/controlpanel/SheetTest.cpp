@@ -217,6 +217,7 @@ TEST_F(SheetTest, OpeningWritesTheCurrentFrameAsDefaultImageA) {
 TEST_F(SheetTest, WithoutVideoImageBIsCopiedOverImageA) {
     m_configure = [](platform::ScriptedGraph& g) { g.offerVideo = false; };
     // Names on disk in another case are the same files to the program.
+    fs::remove_all(m_dir / "media");
     fs::create_directories(m_dir / "Media" / "Image");
     std::ofstream(m_dir / "Media" / "Image" / "DefaultB.png", std::ios::binary) << "picture B";
     StartOn();
