@@ -35,3 +35,7 @@ add_custom_command(OUTPUT ${POMREL_EFFECT_IMAGES}
   DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-effect-images.sh
   COMMENT "Generating the default effect images")
 add_custom_target(effect_images ALL DEPENDS ${POMREL_EFFECT_IMAGES})
+
+# The workbench opens its default inputs from beside the program: building
+# the player alone (scripts/run.sh) must bring them too.
+add_dependencies(pomrel effect_images default_meshes)
