@@ -8,8 +8,10 @@
 #include "effects/TavrinView.h"
 #include "platform/afx/FileDialog.h"
 #include "platform/afx/PropertyFrame.h"
+#include "platform/com/Ole.h"
 #include "platform/com/Registry.h"
 #include "platform/dx/DXTransform.h"
+#include "platform/sys/Text.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -332,6 +334,97 @@ TEST_F(TransformPageTest, OpenMenuLoadsOrReportsTheFailureInItsOwnWords) {
             EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONEXCLAMATION);
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransformPageTest, ListBoxSortsWithoutRegardToCaseAndKeepsItemData) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        CListBox& list = page.m_transformList;
+        list.ResetContent();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.GetCurSel(), LB_ERR);
+        int data = 0;
+        for (const char* name : {"beta", "Alpha", "gamma", "ALPHA", "Beta2", "alpha"}) {
+            const int row = list.AddString(name);
+            list.SetItemData(row, static_cast<DWORD_PTR>(data++));
+        }
+        // Equal names keep the order they came in.
+        const char* sorted[] = {"Alpha", "ALPHA", "alpha", "beta", "Beta2", "gamma"};
+        const DWORD_PTR dataOf[] = {1, 3, 5, 0, 4, 2};
+        for (int row = 0; row < 6; ++row) {
+            EXPECT_EQ(list.GetText(row), sorted[row]) << row;
+            EXPECT_EQ(list.GetItemData(row), dataOf[row]) << row;
+        }
+        EXPECT_EQ(list.GetItemData(6), static_cast<DWORD_PTR>(LB_ERR));
+        EXPECT_EQ(list.SetCurSel(4), 4);
+        EXPECT_EQ(list.GetCurSel(), 4);
+        EXPECT_EQ(list.SetCurSel(9), LB_ERR);
+        EXPECT_EQ(list.GetCurSel(), LB_ERR);
+    });
+}
+
+TEST(ClassNames, RegistryAnswersTheNamesOfRegisteredClassesOnly) {
+    const CLSID wipe = [] {
+        CComPtr<ICatInformation> manager;
+        CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
+                         reinterpret_cast<void**>(&manager));
+        CComPtr<IEnumGUID> classes;
+        manager->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &classes);
+        GUID id;
+        ULONG fetched = 0;
+        std::string name;
+        while (classes->Next(1, &id, &fetched) == S_OK)
+            if (SUCCEEDED(DXGetClassDisplayName(id, &name)) && name == "Wipe") return id;
+        return GUID_NULL;
+    }();
+    ASSERT_NE(wipe, GUID_NULL);
+
+    OLECHAR wide[39];
+    EXPECT_EQ(StringFromGUID2(wipe, wide, 38), 0) << "no room for the null";
+    ASSERT_EQ(StringFromGUID2(wipe, wide, 39), 39);
+    const std::string key = MultiByteFromWide(wide);
+    EXPECT_EQ(key, StringFromGUID(wipe));
+
+    HKEY classes = nullptr;
+    ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "CLSID", &classes), static_cast<LONG>(ERROR_SUCCESS));
+    struct Case {
+        std::string subKey;
+        LONG capacity;
+        LONG result;
+        std::string value;
+        LONG size;
+    };
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    const Case cases[] = {
+        {key, 260, ERROR_SUCCESS, "Wipe", 5},
+        {lower, 260, ERROR_SUCCESS, "Wipe", 5},
+        {key, 4, static_cast<LONG>(ERROR_MORE_DATA), "", 5},
+        {key.substr(1, 36), 260, static_cast<LONG>(ERROR_FILE_NOT_FOUND), "", 260},
+        {StringFromGUID(GUID{1, 2, 3, {4}}), 260, static_cast<LONG>(ERROR_FILE_NOT_FOUND), "", 260},
+        {"InprocServer32", 260, static_cast<LONG>(ERROR_FILE_NOT_FOUND), "", 260},
+    };
+    for (const Case& c : cases) {
+        char value[260] = {};
+        LONG size = c.capacity;
+        EXPECT_EQ(RegQueryValue(classes, c.subKey.c_str(), value, &size), c.result) << c.subKey;
+        EXPECT_EQ(std::string(value), c.value) << c.subKey;
+        EXPECT_EQ(size, c.size) << c.subKey;
+    }
+    HKEY one = nullptr;
+    ASSERT_EQ(RegOpenKey(classes, key.c_str(), &one), static_cast<LONG>(ERROR_SUCCESS));
+    char value[16] = {};
+    LONG size = sizeof value;
+    EXPECT_EQ(RegQueryValue(one, nullptr, value, &size), static_cast<LONG>(ERROR_SUCCESS));
+    EXPECT_STREQ(value, "Wipe");
+    EXPECT_EQ(RegCloseKey(one), static_cast<LONG>(ERROR_SUCCESS));
+    EXPECT_EQ(RegCloseKey(classes), static_cast<LONG>(ERROR_SUCCESS));
+    EXPECT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "Interface", &one), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(one, nullptr);
 }
 
 }  // namespace

@@ -6,17 +6,15 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/FindFile.h"  // the system's error codes
 
 struct HKEY__;
 using HKEY = HKEY__*;
 
 extern HKEY const HKEY_CLASSES_ROOT;
 
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_MORE_DATA = 234;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_MORE_DATA = 234;
 
 // Opens subKey of key; ERROR_FILE_NOT_FOUND for a key that does not exist.
 LONG RegOpenKey(HKEY key, const char* subKey, HKEY* result);
