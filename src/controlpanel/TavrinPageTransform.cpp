@@ -126,6 +126,8 @@ void CTavrinPageTransform::FillTransformList(CTavrinView* view) {
     manager.Release();
     LOG_DEBUG("transforms", "%d transforms found, %d listed, row %d remembered", m_nTransformCount,
               m_transformList.GetCount(), m_nSelectedRow);
+    for (int row = 0; row < m_transformList.GetCount(); ++row)
+        LOG_DEBUG("transforms", "listed row %d: \"%s\"", row, m_transformList.GetText(row).c_str());
     m_transformList.SetCurSel(m_nSelectedRow);
     OnTransformSelected();
 }
@@ -212,6 +214,7 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     default: break;
     }
     m_progress.SetPos(p);
+    LOG_DEBUG("transforms", "slider code %u: position %d", code, p);
     // Not held to the range: the view keeps its effect's progress then.
     view->SetProgress(static_cast<float>(p * 0.002), nullptr);
     InvalidateActiveView();
@@ -227,6 +230,7 @@ void CTavrinPageTransform::OnBackward() {
     if (!view) return;
     m_progress.SetFocus();
     Animate(*this, *view, 1.0f);
+    LOG_DEBUG("transforms", "animation over: slider at %d, progress %.3f", m_progress.GetPos(), view->m_fProgress);
 }
 
 void CTavrinPageTransform::OnForward() {
@@ -234,6 +238,7 @@ void CTavrinPageTransform::OnForward() {
     if (!view) return;
     m_progress.SetFocus();
     Animate(*this, *view, 0.0f);
+    LOG_DEBUG("transforms", "animation over: slider at %d, progress %.3f", m_progress.GetPos(), view->m_fProgress);
 }
 
 void CTavrinPageTransform::ChooseInputCount(unsigned count) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -222,6 +223,18 @@ public:
 
     bool Closed() const { return m_closed; }
 
+    // Where the editors and buttons stand on the screen, for the log.
+    void LogPlaces() const {
+        auto place = [](const char* what, const std::string& name, const QWidget* w) {
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            LOG_DEBUG("properties", "property frame %s \"%s\" at %d %d %d %d", what, name.c_str(), at.x(), at.y(),
+                      w->width(), w->height());
+        };
+        for (const auto& page : m_editors)
+            for (const auto& e : page) place("field", e->Field().name, e->Widget());
+        place("button", "Apply", m_apply);
+    }
+
 protected:
     void reject() override { Press(IDCANCEL); }
 
@@ -308,6 +321,7 @@ void RunPropertyFrame(HWND owner, int x, int y, const std::string& caption, std:
         handler(frame);
         if (!frame.Closed()) frame.Press(IDCANCEL);
     } else {
+        QTimer::singleShot(0, &frame, [&frame] { frame.LogPlaces(); });
         frame.exec();
     }
     LOG_DEBUG("properties", "property frame \"%s\" closed", caption.c_str());
