@@ -14,6 +14,8 @@
 #include "platform/sys/Text.h"
 
 #include <QImage>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include <algorithm>
@@ -425,6 +427,50 @@ TEST(ClassNames, RegistryAnswersTheNamesOfRegisteredClassesOnly) {
     EXPECT_EQ(RegCloseKey(classes), static_cast<LONG>(ERROR_SUCCESS));
     EXPECT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "Interface", &one), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(one, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransformPageTest, ArrowKeyAgainstTheStartStillReachesTheView) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        ChooseNamed(page, "Wipe");
+        QSlider* slider = Widget<QSlider>(page, IDC_PROGRESS);
+        ASSERT_EQ(slider->value(), 0);
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &left);
+        EXPECT_EQ(slider->value(), 0);
+        EXPECT_NEAR(View()->m_fProgress, -0.002f, 1e-6);
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        View()->SetProgress(0.0f, nullptr);
+        QCoreApplication::sendEvent(slider, &right);
+        EXPECT_EQ(slider->value(), 1);
+        EXPECT_NEAR(View()->m_fProgress, 0.002f, 1e-6);
+    });
+}
+
+TEST_F(TransformPageTest, ColourFieldTakesTheColourAsTyped) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        ChooseNamed(page, "Tint");
+        CComPtr<IDXTPropertyDescription> described;
+        ASSERT_TRUE(SUCCEEDED(View()->m_cpTransform.QueryInterface(IID_IDXTPropertyDescription, &described)));
+        ULONG colourAt = 0;
+        ASSERT_TRUE(SUCCEEDED(described->FindProperty("Colour", &colourAt)));
+        const int colour = static_cast<int>(colourAt);
+        platform::SetPropertyFrameHandler([&](platform::PropertyFrameView& frame) {
+            EXPECT_EQ(frame.FieldText(0, colour), "#E0B888");
+            EXPECT_FALSE(frame.SetFieldText(0, colour, "not a colour"));
+            ASSERT_TRUE(frame.SetFieldText(0, colour, "#1020ff"));
+            EXPECT_FALSE(frame.Press(IDOK));
+        });
+        Click(page, IDC_SETTINGS);
+        double value = 0;
+        described->GetProperty(colourAt, &value);
+        EXPECT_EQ(value, 0x1020FF);
+    });
 }
 
 }  // namespace
