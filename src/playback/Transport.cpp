@@ -268,6 +268,7 @@ void CTavrinDoc::OnControl() {
     m_pSheet = new CTavrinSheet(m_nActivePage);
     m_pPlaylistPage = &m_pSheet->m_pagePlaylist;
     m_pMediaPage = &m_pSheet->m_pageMedia;
+    m_pTransformPage = &m_pSheet->m_pageTransform;
     // The medium stays paused after the sheet.
     PauseIfRunningOrStopped();
     FillMediaPage(*m_pMediaPage);

@@ -104,6 +104,26 @@ DialogTemplate PlaylistPage() {
     });
 }
 
+DialogTemplate TransformPage() {
+    constexpr DWORD kFlat = BS_FLAT;
+    return PageTemplate("transform", {
+        {Kind::ListBox, IDC_TRANSFORMS, "", 4, 4, 90, 42, LBS_NOTIFY | LBS_SORT},
+        {Kind::TrackBar, IDC_PROGRESS, "", 4, 49, 90, 14, TBS_NOTICKS | TBS_ENABLESELRANGE | TBS_BOTH},
+        {Kind::Button, IDC_BACKWARD, "<<", 4, 65, 43, 13, kFlat},
+        {Kind::Button, IDC_FORWARD, ">>", 52, 65, 42, 13, kFlat},
+        {Kind::GroupBox, kStatic, "", 4, 77, 90, 18},
+        {Kind::RadioButton, IDC_INPUTS_0, "  0", 9, 84, 24, 10},
+        {Kind::RadioButton, IDC_INPUTS_1, "  1", 39, 84, 22, 10},
+        {Kind::RadioButton, IDC_INPUTS_2, "  2", 69, 84, 21, 10},
+        {Kind::CheckBox, IDC_BOUNCE, "bounce", 4, 99, 37, 10},
+        {Kind::Edit, IDC_DURATION, "", 45, 99, 32, 12, ES_NUMBER | ES_AUTOHSCROLL},
+        {Kind::Static, kStatic, "time", 80, 100, 14, 8},
+        {Kind::Button, IDC_SETTINGS, "settings", 4, 113, 29, 13, kFlat},
+        {Kind::Button, IDC_SAVE, "save", 36, 113, 24, 13, kFlat},
+        {Kind::OwnerDrawButton, IDC_OPEN_INPUT, "open", 62, 113, 32, 13, kFlat},
+    });
+}
+
 }  // namespace
 
 void RegisterPageResources() {
@@ -112,4 +132,5 @@ void RegisterPageResources() {
     platform::RegisterMenuResource(IDR_MENU_OPEN, kOpenMenu, std::size(kOpenMenu));
     platform::RegisterDialogTemplate(IDD_PAGE_MEDIA, MediaPage());
     platform::RegisterDialogTemplate(IDD_PAGE_PLAYLIST, PlaylistPage());
+    platform::RegisterDialogTemplate(IDD_PAGE_TRANSFORM, TransformPage());
 }

@@ -9,6 +9,7 @@ inline constexpr UINT IDB_TRANSPORT = 130;      // transport bar button images
 inline constexpr UINT IDD_URL = 100;            // "Open Internet Video " dialog
 inline constexpr UINT IDD_PAGE_MEDIA = 102;     // the control sheet's "media" page
 inline constexpr UINT IDD_PAGE_PLAYLIST = 103;  // the control sheet's "playlist" page
+inline constexpr UINT IDD_PAGE_TRANSFORM = 104; // the control sheet's "transform" page
 inline constexpr UINT IDR_MENU_ADD = 162;       // "add" pop-up of the playlist page
 inline constexpr UINT IDR_MENU_OPEN = 164;      // "open" pop-up of the transform page
 

@@ -45,11 +45,12 @@ TEST_P(SheetLayoutTest, SizeButtonsAndTabsFollowTheScreenAnswer) {
         EXPECT_EQ(Geometry(*cancel), c.cancel);
         EXPECT_EQ(cancel->GetWindowText(), "cancel");
         auto* tabs = qobject_cast<QTabBar*>(sheet.GetTabControl()->Impl()->widget());
-        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->count(), 3);
         EXPECT_EQ(tabs->tabText(0), "playlist");
         EXPECT_EQ(tabs->tabText(1), "media");
-        // Both tabs stay whole after the tab control is narrowed.
-        EXPECT_GE(tabs->width(), tabs->tabRect(1).right());
+        EXPECT_EQ(tabs->tabText(2), "transform");
+        // The tabs stay whole after the tab control is narrowed.
+        EXPECT_GE(tabs->width(), tabs->tabRect(2).right());
         // The 100x128-unit page fits in the sheet, above the buttons.
         const QRect page = Geometry(sheet.m_pageMedia);
         EXPECT_TRUE(QRect(QPoint(0, 0), sheet.Impl()->widget()->size()).contains(page)) << page.width() << "x" << page.height();

@@ -45,5 +45,6 @@ QWidget* CreateListView(QWidget* parent, const DialogItem& item);
 QWidget* CreateComboBox(QWidget* parent, const DialogItem& item);
 QWidget* CreateButtonControl(QWidget* parent, const DialogItem& item);
 QWidget* CreateTrackBar(QWidget* parent, const DialogItem& item);
+QWidget* CreateListBox(QWidget* parent, const DialogItem& item);
 
 }  // namespace platform

@@ -14,13 +14,13 @@ struct DialogItem {
     enum class Kind {
         Static, Edit, Button, DefaultButton,
         // The controls of property pages (DialogControls.cpp).
-        GroupBox, CheckBox, RadioButton, OwnerDrawButton, ComboBox, ListView, TrackBar
+        GroupBox, CheckBox, RadioButton, OwnerDrawButton, ComboBox, ListView, TrackBar, ListBox
     };
     Kind kind = Kind::Static;
     UINT id = 0;  // 0xFFFF for statics nobody addresses
     std::string text;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    DWORD style = 0;  // the kind's own styles: ES_*, BS_*, CBS_*, LVS_*, TBS_*
+    DWORD style = 0;  // the kind's own styles: ES_*, BS_*, CBS_*, LVS_*, TBS_*, LBS_*
 };
 
 // Styles of template controls.
@@ -36,6 +36,8 @@ inline constexpr DWORD LVS_AUTOARRANGE = 0x0100;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_ALIGNLEFT = 0x0800;
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+inline constexpr DWORD LBS_NOTIFY = 0x0001;
+inline constexpr DWORD LBS_SORT = 0x0002;
 
 struct DialogTemplate {
     std::string caption;

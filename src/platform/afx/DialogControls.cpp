@@ -11,9 +11,29 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QKeyEvent>
 
 namespace platform {
+namespace {
+
+class DigitsOnlyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Shortcuts (paste, select all) and keys without text pass.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString text = key->text();
+        for (const QChar c : text)
+            if (c.isPrint() && !c.isDigit()) return true;
+        return false;
+    }
+};
+
+}  // namespace
 
 QFont TemplateFont(const DialogTemplate& t) {
     const std::string face = t.face.empty() || t.face == "MS Sans Serif" || t.face == "MS Shell Dlg"
@@ -107,9 +127,9 @@ QWidget* CreateTemplateControl(QWidget* parent, const DialogTemplate& t, const D
     case DialogItem::Kind::Static: w = new QLabel(text, parent); break;
     case DialogItem::Kind::Edit: {
         auto* edit = new QLineEdit(text, parent);
-        if (item.style & ES_NUMBER) {
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        }
+        // Only typed characters are held to digits: text the program sets or
+        // the user pastes may hold others ("1.0"), and typing beside them works.
+        if (item.style & ES_NUMBER) edit->installEventFilter(new DigitsOnlyFilter(edit));
         w = edit;
         break;
     }
@@ -117,6 +137,7 @@ QWidget* CreateTemplateControl(QWidget* parent, const DialogTemplate& t, const D
     case DialogItem::Kind::ComboBox: w = CreateComboBox(parent, item); break;
     case DialogItem::Kind::ListView: w = CreateListView(parent, item); break;
     case DialogItem::Kind::TrackBar: w = CreateTrackBar(parent, item); break;
+    case DialogItem::Kind::ListBox: w = CreateListBox(parent, item); break;
     default: w = CreateButtonControl(parent, item); break;
     }
     SetControlId(w, item.id);

@@ -45,8 +45,18 @@ QWidget* CreateTrackBar(QWidget* parent, const DialogItem& item) {
     // The page step follows the range (a fifth of it) until it is set.
     slider->setProperty("pomrelAutoPage", true);
     auto lastCode = std::make_shared<UINT>(TB_THUMBTRACK);
-    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider,
-                     [lastCode](int action) { *lastCode = ScrollCode(action); });
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [slider, lastCode](int action) {
+        *lastCode = ScrollCode(action);
+        // A step against an end moves nothing, but the parent still hears
+        // the key or click, as the track bar's users expect.
+        const bool down = action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub;
+        const bool up = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd;
+        if ((down && slider->value() == slider->minimum()) || (up && slider->value() == slider->maximum())) {
+            Scrolled(slider, *lastCode);
+            Scrolled(slider, TB_ENDTRACK);
+            *lastCode = TB_THUMBTRACK;
+        }
+    });
     QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [slider, lastCode](int) {
         const bool dragging = slider->isSliderDown();
         Scrolled(slider, dragging ? TB_THUMBTRACK : *lastCode);

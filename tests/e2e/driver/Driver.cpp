@@ -8,7 +8,7 @@
 //   count <n> | progress <p>   input count, progress (the view repaints)
 //   drop <0|1>                 empty an input slot
 //   fake setupabove <width>    the test transform refuses wider outputs
-//   expect <p> <file>          the transform's own output at p, as a PNG
+//   expect <p> <file> [name]   the transform's own output at p, as a PNG
 //   animate <start> <seconds> <bounce>   the page's animation
 //   modal <text>               a modal message box, up until answered
 //   state                      logs "driver: playback state <n>" (2 paused, 3 running)
@@ -154,6 +154,11 @@ void Run(const std::string& line) {
         float p = 0;
         std::string file;
         args >> p >> file;
+        // A transform chosen on the page is named here; one chosen by
+        // "select" is the default.
+        std::string name;
+        std::getline(args >> std::ws, name);
+        if (!name.empty()) g_selected = name;
         SaveExpected(p, file);
     } else if (verb == "animate") {
         Animate(args);
