@@ -11,11 +11,23 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 
 namespace {
+
+// Tabs as compact as the classic ones, the label with a few pixels either
+// side: the styles' roomier tabs left a narrow sheet's last tab cut off.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 
 // The sheet's window. Esc and the close box press Cancel; a size asked for
 // before the window was framed is applied once the frame is known.
@@ -157,6 +169,9 @@ std::intptr_t CPropertySheet::DoModal() {
 
     // Tabs on top, the page area under them, the buttons below at the right.
     auto* tabs = new QTabBar(dialog);
+    auto* compact = new CompactTabStyle;
+    compact->setParent(tabs);
+    tabs->setStyle(compact);
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
     for (CPropertyPage* page : m_pages) tabs->addTab(QString::fromStdString(page->GetCaption()));
