@@ -6,12 +6,7 @@
 # no frame is rendered.
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
-e2e_start_display
-cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
-e2e_effect_media
-e2e_start_driven_app
-win=$(e2e_wait_main_window Olmo.mpg)
-e2e_focus "$win"
+workbench_start
 sheet_open ctrl+t
 e2e_drive select Wipe
 e2e_drive count 2

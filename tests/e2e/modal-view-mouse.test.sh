@@ -4,15 +4,10 @@
 # 3-D navigation needs); clicks on the player and its keys stay blocked.
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
-e2e_start_display
-cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
-e2e_effect_media
-e2e_start_driven_app
-win=$(e2e_wait_main_window Olmo.mpg)
-e2e_focus "$win"
+workbench_start
 sheet_open ctrl+t  # the video window steps aside for the effects display
-e2e_drive where
-read -r x y w h < <(grep -oE "driver: view at [0-9-]+ [0-9-]+ [0-9]+ [0-9]+" "$E2E_LOG" | tail -n 1 | cut -d' ' -f4-)
+view_rect
+x=$VX y=$VY
 
 # A drag across the view with the left button, and with the right one and Ctrl.
 e2e_drag $((x + 40)) $((y + 40)) $((x + 140)) $((y + 90)) 8

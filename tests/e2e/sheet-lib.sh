@@ -40,3 +40,25 @@ sheet_wait_closed() {
   grep -E 'control sheet (closed|cancelled)' "$E2E_LOG" | tail -n 1
 }
 sheet_closings() { e2e_log_count 'control sheet (closed|cancelled)'; }
+
+# The driven program over Olmo.mpg with the workbench's default media beside
+# it; sets `win` to its main window, focused.
+workbench_start() {
+  e2e_start_display
+  cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
+  e2e_effect_media
+  e2e_start_driven_app
+  win=$(e2e_wait_main_window Olmo.mpg)
+  e2e_focus "$win"
+}
+# Where the view stands on the screen, as the driver tells it: sets VX VY VW VH.
+view_rect() {
+  e2e_drive where
+  read -r VX VY VW VH < <(grep -oE "driver: view at [0-9-]+ [0-9-]+ [0-9]+ [0-9]+" "$E2E_LOG" | tail -n 1 | cut -d' ' -f4-)
+}
+# The view's part of the screen, as a PNG.
+view_shot() {
+  view_rect
+  e2e_shot "$E2E_WORK/screen.png"
+  e2e_crop "$E2E_WORK/screen.png" "$VX" "$VY" "$VW" "$VH" "$1"
+}

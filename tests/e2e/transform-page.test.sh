@@ -10,20 +10,9 @@
 # load failure in its exact words; the next opening chooses the same row.
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
-e2e_start_display
-cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
-e2e_effect_media
-e2e_start_driven_app
-win=$(e2e_wait_main_window Olmo.mpg)
-e2e_focus "$win"
+workbench_start
 sleep 1
 
-view_shot() {  # the view's part of the screen, as a PNG
-  e2e_drive where
-  read -r VX VY VW VH < <(grep -oE "driver: view at [0-9-]+ [0-9-]+ [0-9]+ [0-9]+" "$E2E_LOG" | tail -n 1 | cut -d' ' -f4-)
-  e2e_shot "$E2E_WORK/screen.png"
-  e2e_crop "$E2E_WORK/screen.png" "$VX" "$VY" "$VW" "$VH" "$1"
-}
 differ() { [ "$(e2e_pixels_differing "$1" "$2")" != 0 ]; }
 # The last position the page gave the slider.
 slider_pos() { grep -oE 'transforms: slider code [0-9]+: position -?[0-9]+' "$E2E_LOG" | tail -n 1 | sed 's/.* //'; }
