@@ -49,10 +49,17 @@ e2e_drive count 0
 e2e_wait_log 'display shows "the transform.s output"'
 welcomes=$(e2e_log_count 'display shows "Welcome"')
 e2e_geometry "$win"
-xdotool windowsize --sync "$win" $((WW + 80)) "$WH"
 # The failure is painted at that paint; the transform is dropped with it,
-# so the next paint shows "Welcome" again.
-e2e_wait_log 'display shows "Transform Setup\(\) failed\.  hr: 0x80040501  Line: [0-9]+  File: TavrinView'
+# so the next paint shows "Welcome" again. Under load the first resize is
+# sometimes lost before the program sees it (no paint follows): it is sent
+# again, wider, a few times.
+failed='display shows "Transform Setup\(\) failed\.  hr: 0x80040501  Line: [0-9]+  File: TavrinView'
+for grow in 80 120 160; do
+  xdotool windowsize --sync "$win" $((WW + grow)) "$WH"
+  for _ in $(seq 50); do e2e_log_has "$failed" && break; sleep 0.1; done
+  e2e_log_has "$failed" && break
+done
+e2e_wait_log "$failed"
 e2e_until 10 "the Welcome text after the failure" sh -c "[ \$(grep -c 'display shows \"Welcome\"' '$E2E_LOG') -gt $welcomes ]"
 
 # Cancel (Esc) closes the sheet; the video is back.
