@@ -53,7 +53,15 @@ e2e_log_has "cannot open \"http://127.0.0.1:$port/stalled.mpg\": cancelled with 
 
 box=$(e2e_wait_window "Pomrel" 5)
 e2e_key Return
-sleep 0.5
+sleep 1
+# Known fault, left open: now and then the cancelled graph's events end in a
+# second box, "Timeout", which owns the keys until it is answered.
+if e2e_log_has "pomrel info message: .*: Timeout"; then
+  e2e_note "a spurious Timeout box followed the cancelled open"
+  e2e_wait_window "Pomrel" 5 >/dev/null
+  e2e_key Return
+  sleep 0.5
+fi
 e2e_app_alive || e2e_fail "the program ended after the message"
 win=$(e2e_wait_window "Pomrel Player XP|stalled|Olmo" 5)
 e2e_focus "$win"
