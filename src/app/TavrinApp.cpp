@@ -119,7 +119,11 @@ int CTavrinApp::Run() {
             const DWORD result =
                 MsgWaitForMultipleObjects(1, &graphEvent, FALSE, idle ? 0 : INFINITE_WAIT, QS_ALLINPUT);
             if (result == WAIT_OBJECT_0) {
-                if (m_pDoc) m_pDoc->HandleGraphEvent();
+                // Messages handled inside the wait may have replaced the
+                // graph (a drop, an open from the desktop): the descriptor
+                // read before them then belongs to a graph that is gone, or
+                // its number to something else, and says nothing of this one.
+                if (m_pDoc && m_pDoc->m_hGraphEvent == graphEvent) m_pDoc->HandleGraphEvent();
                 continue;
             }
             if (result == WAIT_TIMEOUT) {
