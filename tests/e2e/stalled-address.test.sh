@@ -54,8 +54,9 @@ e2e_log_has "cannot open \"http://127.0.0.1:$port/stalled.mpg\": cancelled with 
 box=$(e2e_wait_window "Pomrel" 5)
 e2e_key Return
 sleep 1
-# Known fault, left open: now and then the cancelled graph's events end in a
-# second box, "Timeout", which owns the keys until it is answered.
+# A "Timeout" box used to follow now and then (the run loop handed a stale
+# descriptor's wake-up to the new graph). Should one still come, it owns the
+# keys: it is answered, and the note in the output keeps it visible.
 if e2e_log_has "pomrel info message: .*: Timeout"; then
   e2e_note "a spurious Timeout box followed the cancelled open"
   e2e_wait_window "Pomrel" 5 >/dev/null
