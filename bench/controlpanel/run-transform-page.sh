@@ -7,22 +7,6 @@
 set -euo pipefail
 build=$(cd "${1:?usage: run-transform-page.sh BUILD_DIR [filter]}" && pwd)
 filter=${2:-}
-work=$(mktemp -d)
-display=""
-cleanup() {
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then
-    taskset -c 0 Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    display=":$n"
-    break
-  fi
-done
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-cp "$build/bin/Olmo.mpg" "$work/"
+source "$(dirname "$0")/../one-core-display.sh"
 (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/cfg" XDG_DATA_HOME="$work/data" \
   taskset -c 0 "$build/bin/transformpage_bench" "$filter" Olmo.mpg 2>"$work/progress.log")

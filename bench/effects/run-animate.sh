@@ -10,23 +10,7 @@ set -euo pipefail
 build=$(cd "${1:?usage: run-animate.sh BUILD_DIR [seconds] [filter]}" && pwd)
 seconds=${2:-1}
 filter=${3:-}
-work=$(mktemp -d)
-display=""
-cleanup() {
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then
-    taskset -c 0 Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    display=":$n"
-    break
-  fi
-done
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-cp "$build/bin/Olmo.mpg" "$work/"
+source "$(dirname "$0")/../one-core-display.sh"
 echo "== the view (effects_bench), one core"
 (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/cfg" XSERVER_PID=$xvfb \
   taskset -c 0 "$build/bin/effects_bench" "$seconds" "$filter" 2>"$work/progress.log")
