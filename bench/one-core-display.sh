@@ -9,13 +9,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then
-    taskset -c 0 Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    display=":$n"
-    break
-  fi
-done
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xvfb.sh"
+XVFB_PREFIX="taskset -c 0" xvfb_start "$work" 2560x1600
+xvfb=$xvfb_pid
+display=$DISPLAY
 cp "$build/bin/Olmo.mpg" "$work/"

@@ -9,6 +9,8 @@
 
 set -euo pipefail
 
+. "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/pomrel-e2e.XXXXXX")
 E2E_LOG="$E2E_WORK/pomrel.log"
 E2E_APP_PID=""
@@ -57,32 +59,15 @@ e2e_until() {
 
 # A virtual screen (default 1280x800) with openbox running on it.
 e2e_start_display() {
-  local size=${1:-1280x800} n
-  for n in $(seq 100 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-      _e2e_pids+=($!)
-      export DISPLAY=":$n"
-      # Another test may have taken the same number at the same moment:
-      # the display is ours only if our server holds its lock.
-      if e2e_until_quiet 5 _e2e_own_display "$n" "${_e2e_pids[-1]}" && xdpyinfo >/dev/null 2>&1; then break; fi
-      kill "${_e2e_pids[-1]}" 2>/dev/null || true
-      unset '_e2e_pids[-1]'
-      unset DISPLAY
-    fi
-  done
-  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || e2e_fail "no virtual display could be started"
+  local size=${1:-1280x800}
+  xvfb_start "$E2E_WORK" "$size" || e2e_fail "no virtual display could be started"
+  _e2e_pids+=("$xvfb_pid")
   if [ -z "${E2E_NO_WM:-}" ]; then
     HOME="$E2E_WORK" openbox --sm-disable >/dev/null 2>&1 &
     _e2e_pids+=($!)
     # openbox announces itself on the root window once it manages windows.
     e2e_until 10 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
   fi
-}
-
-_e2e_own_display() {
-  kill -0 "$2" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] &&
-    DISPLAY=":$1" xdpyinfo >/dev/null 2>&1
 }
 
 e2e_until_quiet() {

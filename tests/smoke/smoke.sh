@@ -22,14 +22,10 @@ cp "$prog" "$work/pomrel"
 cp "$sample" "$work/Olmo.mpg"
 printf '[control]\nautoexit=true\n[media]\nloop=none\n' > "$work/auto.ini"
 
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_start "$work" 1280x800
+xpid=$xvfb_pid
+display=$DISPLAY
 
 (cd "$work" && DISPLAY=$display XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
   timeout 60 ./pomrel Olmo.mpg /c auto.ini >"$work/app.log" 2>&1) &
