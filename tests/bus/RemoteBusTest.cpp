@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SetPositionPastEnd", kPlayer, "SetPosition",
                     {QVariant::fromValue(TrackId(3)), QVariant::fromValue(qlonglong(11'000'000))}, {}},
         CommandCase{"OpenFileUri", kPlayer, "OpenUri", {QString("file:///tmp/a%20b.mpg")}, {"Open /tmp/a b.mpg"}},
+        CommandCase{"OpenNameNotUtf8", kPlayer, "OpenUri", {QString("file:///tmp/caf%E9.mpg")}, {"Open /tmp/caf\xe9.mpg"}},
+        CommandCase{"OpenLocalhostFile", kPlayer, "OpenUri", {QString("file://localhost/tmp/a.mpg")}, {"Open /tmp/a.mpg"}},
         CommandCase{"OpenAddress", kPlayer, "OpenUri", {QString("http://127.0.0.1:9/x.mpg")},
                     {"Open http://127.0.0.1:9/x.mpg"}},
         CommandCase{"Activate", kLists, "ActivatePlaylist", {QVariant::fromValue(PlaylistId("Mid"))}, {"Activate Mid"}}),
@@ -220,4 +222,23 @@ TEST_F(BusTest, ASecondPlayerTakesANameOfItsOwn) {
         EXPECT_TRUE(second.BusName().startsWith(m_service->BusName() + ".instance")) << second.BusName().toStdString();
     }
     QDBusConnection::disconnectFromBus("second");
+}
+
+// A file's name goes out as a URL (metadata) and comes back (OpenUri) with
+// its bytes intact, whatever its encoding.
+TEST(FileUrls, NamesSurviveTheRoundTrip) {
+    const struct {
+        std::string name;
+        const char* url;
+    } cases[] = {
+        {"/tmp/a b#c?.mpg", "file:///tmp/a%20b%23c%3F.mpg"},
+        {"/tmp/\xc3\xbc.mpg", "file:///tmp/%C3%BC.mpg"},
+        {"/tmp/caf\xe9.mpg", "file:///tmp/caf%E9.mpg"},
+        {"/tmp/\xff\xfe-clip.mp4", "file:///tmp/%FF%FE-clip.mp4"},
+    };
+    for (const auto& c : cases) {
+        const QString url = UrlOfLocation(c.name);
+        EXPECT_EQ(url.toStdString(), c.url);
+        EXPECT_EQ(LocationOfUri(url, {"file"}), std::optional<std::string>(c.name)) << c.url;
+    }
 }

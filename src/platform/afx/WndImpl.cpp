@@ -2,7 +2,7 @@
 
 #include "platform/afx/Accel.h"
 #include "platform/afx/DC.h"
-#include "platform/afx/NativeNames.h"
+#include "platform/sys/NativeNames.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/WinApp.h"

@@ -1,7 +1,8 @@
 #include "platform/bus/RemoteTypes.h"
 
+#include "platform/sys/NativeNames.h"
+
 #include <QDBusMetaType>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -77,9 +78,10 @@ Playlist MakePlaylist(const std::string& title) {
 }
 
 QString UrlOfLocation(const std::string& location) {
-    const QString text = QString::fromUtf8(location.data(), static_cast<qsizetype>(location.size()));
-    if (text.contains(QLatin1String("://"))) return text;
-    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (location.find("://") != std::string::npos) {
+        return QString::fromUtf8(location.data(), static_cast<qsizetype>(location.size()));
+    }
+    return platform::UrlFromNative(location).toString(QUrl::FullyEncoded);
 }
 
 std::optional<std::string> LocationOfUri(const QString& uri, const std::vector<std::string>& schemes) {
@@ -91,9 +93,12 @@ std::optional<std::string> LocationOfUri(const QString& uri, const std::vector<s
         // Only this machine's files: a file URL naming another host is not one.
         const QString host = url.host();
         if (!host.isEmpty() && host != QLatin1String("localhost")) return std::nullopt;
-        const QString path = url.toLocalFile();
-        if (path.isEmpty()) return std::nullopt;
-        return path.toStdString();
+        // The name's own bytes: one that is not UTF-8 arrives escaped.
+        QUrl local(url);
+        local.setHost(QString());
+        std::string path = platform::NativeFromUrl(local);
+        if (path.empty()) return std::nullopt;
+        return path;
     }
     return url.toString(QUrl::FullyEncoded).toStdString();
 }

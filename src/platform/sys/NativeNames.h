@@ -14,4 +14,9 @@ namespace platform {
 // address it is.
 std::string NativeFromUrl(const QUrl& url);
 
+// The file URL of a name given as bytes: an absolute name as it stands, a
+// relative one from the current folder; bytes that are not UTF-8 are
+// escaped, so the URL names the same file.
+QUrl UrlFromNative(const std::string& name);
+
 }  // namespace platform
