@@ -40,7 +40,11 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("pomrel-playlist-fuzz-" + std::to_string(getpid()));
+        // Memory-backed when possible: every input is saved twice, and each
+        // save syncs the file and its folder to the disk.
+        std::error_code shm;
+        const fs::path base = fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path d = base / ("pomrel-playlist-fuzz-" + std::to_string(getpid()));
         fs::create_directories(d);
         FuzzFolder() = d;
         std::atexit(RemoveFuzzFolder);

@@ -5,6 +5,8 @@
 #include "platform/sys/Log.h"
 #include "platform/sys/StartupClock.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -12,10 +14,26 @@
 
 namespace platform::media {
 
+namespace {
+
+// Every medium starts and ends streaming threads, and glibc gives threads
+// arenas of their own up to eight per core. Freed memory stays scattered
+// over all of them, where trimming cannot return it: over a thousand media
+// the resident size kept growing by 5 to 7 MiB. Four arenas hold it near
+// flat (under 2 MiB) at no measurable cost in decoding (bench/media/
+// soak_bench and the whole-file CPU run of bench/app/first-frame.sh).
+void LimitMallocArenas() {
+    if (std::getenv("MALLOC_ARENA_MAX")) return;  // the user's own choice stands
+    if (mallopt(M_ARENA_MAX, 4) != 1) LOG_WARNING("media", "the allocator refused a limit on its arenas");
+}
+
+}  // namespace
+
 void EnsureGstInitialised() {
     static std::once_flag once;
     std::call_once(once, [] {
         platform::MarkStartup("media framework loading");
+        LimitMallocArenas();
         gst_init(nullptr, nullptr);
         // From the first medium on, a few descriptors are kept for the open
         // message, should media take all the others.
