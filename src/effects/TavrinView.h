@@ -136,6 +136,8 @@ private:
     // members to be emptied for the software device.
     bool CreateHardwareDevice(int cx, int cy);
     HRESULT CreateSoftwareDevice(int cx, int cy);
+    // The viewport on the device, through the current camera.
+    HRESULT CreateViewport(int cx, int cy);
     // Runs a changed 3-D transform into the output mesh and checks its box
     // against the bounds the transform reports.
     HRESULT ExecuteMesh();

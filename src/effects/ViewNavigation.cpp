@@ -21,10 +21,17 @@ void CTavrinView::OnMouseMove(UINT flags, CPoint point) {
     m_bDollying = states.dollying;
     if (!decision.repaint) return;
 
-    IDirect3DRMFrame3* frame = decision.frame == NavFrame::Light ? m_cpLightPivot.p() : m_cpMeshFrame.p();
+    const bool light = decision.frame == NavFrame::Light;
+    IDirect3DRMFrame3* frame = light ? m_cpLightPivot.p() : m_cpMeshFrame.p();
     if (frame) {
-        MoveFrame(frame, decision.turn);
-        MoveFrame(frame, decision.slide);
+        for (const NavStep* step : {&decision.turn, &decision.slide}) {
+            if (step->motion == NavMotion::None) continue;
+            MoveFrame(frame, *step);
+            const D3DVECTOR& v = step->vector;
+            LOG_DEBUG("effects", "navigation: %s %s (%.3f, %.3f, %.3f) rate %.4f for %.2f", light ? "light" : "mesh",
+                      step->motion == NavMotion::Rotate ? "turned about" : "moved along", v.x, v.y, v.z, step->rate,
+                      step->time);
+        }
     }
     Invalidate(FALSE);
 }

@@ -109,6 +109,16 @@ HRESULT CTavrinView::BuildScene() {
     }
     g_bFirstOpening = FALSE;
     LOG_DEBUG("effects", "3-D scene built");
+    // An existing viewport follows the new camera: the old camera's scene is
+    // gone, and with it the background the viewport clears to.
+    if (m_cpDevice) {
+        hr = CreateViewport(static_cast<int>(m_cpDevice->GetWidth()), static_cast<int>(m_cpDevice->GetHeight()));
+        if (FAILED(hr)) return hr;
+    }
+    // A 3-D transform chosen as the sheet opened (its transform page first
+    // shown) writes into the output mesh of the scene before; it is set up
+    // again on the new one, or it would draw where nothing looks.
+    if (m_cpTransform && m_bOutputIs3D) return RefreshOutput();
     return S_OK;
 }
 
@@ -161,7 +171,12 @@ HRESULT CTavrinView::CreateOutput3D(int cx, int cy) {
         }
     }
     m_cpDevice->SetQuality(D3DRMRENDER_GOURAUD);
+    const HRESULT hr = CreateViewport(cx, cy);
+    if (SUCCEEDED(hr)) LOG_DEBUG("effects", "3-D output %dx%d", cx, cy);
+    return hr;
+}
 
+HRESULT CTavrinView::CreateViewport(int cx, int cy) {
     // The viewport looks through the camera of the scene it is made with.
     m_cpViewport.Release();
     HRESULT hr = m_cpD3DRM->CreateViewport(m_cpDevice, m_cpCamera, 0, 0, static_cast<DWORD>(cx),
@@ -177,7 +192,6 @@ HRESULT CTavrinView::CreateOutput3D(int cx, int cy) {
     }
     hr = m_cpViewport->SetUniformScaling(FALSE);
     if (FAILED(hr)) AfxMessageBox("set uniform scaling error");
-    LOG_DEBUG("effects", "3-D output %dx%d", cx, cy);
     return hr;
 }
 

@@ -35,7 +35,10 @@ protected:
         SheetTest::TearDown();
     }
     // Opens the sheet on the transform page and runs inside with it.
+    // The page is the start page only from the second opening on: an
+    // earlier opening has built the 3-D scene.
     void OnPage(const std::function<void(CTavrinPageTransform&)>& inside, int button = IDCANCEL) {
+        if (!View()->m_cpScene) View()->BuildScene();
         Doc()->m_nActivePage = 2;
         OpenSheet([&](CTavrinSheet& sheet) {
             EXPECT_EQ(sheet.GetActiveIndex(), 2);

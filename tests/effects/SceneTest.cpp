@@ -151,6 +151,19 @@ TEST_F(SceneTest, ACubeThroughExplodeIsDrawnOnTheSceneBackground) {
     EXPECT_NE(Grab(), shown);
 }
 
+TEST_F(SceneTest, AThreeDTransformChosenBeforeTheSceneIsRebuiltStillShows) {
+    ShowCube();
+    const long whole = Count(Silhouette(Grab()));
+    // The next opening: the transform page, shown first, chooses the
+    // remembered transform; then the sheet builds the scene anew.
+    const CLSID explode = MeshTransformNamed("Explode");
+    ASSERT_EQ(View()->SelectTransform(&explode), S_OK);
+    ASSERT_EQ(View()->BuildScene(), S_OK);
+    const QImage shown = Grab();
+    EXPECT_EQ(shown.pixel(2, 2) | 0xFF000000u, kBackground) << "the viewport looks into the new scene";
+    EXPECT_EQ(Count(Silhouette(shown)), whole);
+}
+
 TEST_F(SceneTest, MeshFilesGiveTheirMeshesOrTheirFailure) {
     StartPlayer();
     struct Case {
