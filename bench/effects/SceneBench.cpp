@@ -1,8 +1,10 @@
 // The 3-D output of the view: Explode on the default mesh A, at the
 // program's own window size, at 640x480 and at 1280x720. Per size:
-//   - Render3D of an unchanged transform (what each step of mouse
-//     navigation costs before the copy to the screen),
-//   - Render3D of a changed one (a slider step: the mesh is built again),
+//   - Render3D of an unchanged transform at progress 0, the whole mesh
+//     (what each step of mouse navigation costs before the copy to the
+//     screen),
+//   - Render3D of a changed one (a slider step: the mesh is built again, at
+//     progresses swept over 0..1, where the pieces leave the view),
 //   - frames shown per second while the mouse drags (a real move message
 //     turning the mesh, then the paint that renders and copies it to the
 //     window), with the CPU per frame of the program and of the display
@@ -149,10 +151,10 @@ void RunAll() {
                 "drag cpu ms", "server ms");
     for (const QSize& size : sizes) {
         SizeView(view, size.width(), size.height());
-        view->SetProgress(0.3f, nullptr);
+        view->SetProgress(0.0f, nullptr);
         const double unchanged = RenderCost(view, false);
         const double changed = RenderCost(view, true);
-        view->SetProgress(0.3f, nullptr);
+        view->SetProgress(0.0f, nullptr);
         view->UpdateWindow();
         const Drag drag = DragFigures(view);
         std::printf("%4dx%-5d %14.3f %14.3f %10.1f %12.3f %12.3f\n", view->m_nOutWidth, view->m_nOutHeight, unchanged,
