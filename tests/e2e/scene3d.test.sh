@@ -5,8 +5,9 @@
 # pieces; a left drag to the right turns the mesh (the near side goes left:
 # about +y by a negative angle), a right drag up takes it away (smaller on
 # the screen), a Ctrl+left drag swings the light (other shades, same
-# outline); "open" mesh A with a file holding a top-level frame tells
-# "X file read error." once.
+# outline); a transform whose output leaves its bounds shows one "Bounds
+# reporting error." box; "open" mesh A with a file holding a top-level frame
+# tells "X file read error." once.
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
 workbench_start
@@ -118,6 +119,24 @@ e2e_key Return
 sleep 1
 [ "$(e2e_log_count 'X file read error')" = 1 ] || e2e_fail "the read error was told $(e2e_log_count 'X file read error') times"
 e2e_wait_log 'effects: mesh A: .*framed\.x, 0 faces'
+
+# A transform whose output leaves its bounds: one box, each exceeded limit
+# on a line of its own.
+e2e_drive fakemesh -0.5 -0.5 -2 1.5 0.5 0
+echo "select Test Fake Mesh" > "$E2E_DRIVER"  # not e2e_drive: it ends only once the box is answered
+e2e_wait_log 'pomrel info message: Bounds reporting error\.: Minimum Z bound exceeded\.$' 10
+next=$(grep -A1 -E 'message: Bounds reporting error\.' "$E2E_LOG" | sed -n 2p)
+[ "$next" = "Maximum X bound exceeded." ] || e2e_fail "the second line of the bounds box is \"$next\""
+box=$(e2e_wait_window '^Bounds reporting error\.$' 10)
+e2e_shot "$E2E_WORK/bounds-box.png" "$box"
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_log 'driver: done select Test Fake Mesh'
+sleep 1
+[ "$(e2e_log_count 'Bounds reporting error')" = 1 ] || e2e_fail "$(e2e_log_count 'Bounds reporting error') bounds boxes"
+view_shot "$E2E_WORK/fake-mesh.png"
+mesh_mask "$E2E_WORK/fake-mesh.png" "$E2E_WORK/mask-fake.png"
+awk "BEGIN { exit !($(mesh_share "$E2E_WORK/mask-fake.png") > 0.0005) }" || e2e_fail "the mesh beyond its bounds is not drawn"  # far off after the dolly, but there
 
 closings=$(sheet_closings)
 sheet_click_cancel
