@@ -71,8 +71,8 @@ HRESULT CTavrinView::CreateRetainedMode() {
         RECORD_VIEW_FAILURE("Default texture setup failed.");
         return hr;
     }
-    // The scene is right-handed; an engine that refuses only keeps its own
-    // handedness, which the picture survives.
+    // The scene is right-handed. The answer is not checked: an engine that
+    // refuses keeps its own handedness and still draws.
     DWORD options = 0;
     m_cpD3DRM->GetOptions(&options);
     m_cpD3DRM->SetOptions((options & ~D3DRMOPTIONS_LEFTHANDED) | D3DRMOPTIONS_RIGHTHANDED);
