@@ -4,6 +4,7 @@
 // inputs, or a status text. It owns the effects renderer.
 #pragma once
 
+#include "effects/Navigation.h"
 #include "platform/afx/View.h"
 #include "platform/dx/DXTransform.h"
 #include "platform/rm/D3DRM.h"
@@ -84,7 +85,7 @@ public:
     int m_nOutWidth = 0;
     int m_nOutHeight = 0;
     float m_fProgress = 0;
-    POINT m_ptLast;
+    POINT m_ptLast{0, 0};
     ULONG m_dwGenId = 0;
     BOOL m_bInputRequired[2] = {FALSE, FALSE};
     BOOL m_bOutputIs3D = FALSE;
@@ -131,4 +132,17 @@ private:
     void ForceExecution();
     // The transform's interface ids say what an input or the output takes.
     HRESULT ReadInOutInfo();
+    // The 3-D target on a culling hardware device; false leaves the
+    // members to be emptied for the software device.
+    bool CreateHardwareDevice(int cx, int cy);
+    HRESULT CreateSoftwareDevice(int cx, int cy);
+    // The viewport on the device, through the current camera.
+    HRESULT CreateViewport(int cx, int cy);
+    // Runs a changed 3-D transform into the output mesh and checks its box
+    // against the bounds the transform reports.
+    HRESULT ExecuteMesh();
+    // One frame of the scene into the 3-D target.
+    HRESULT RenderScene();
+    // Moves the frame the mouse drags by one step of navigation.
+    void MoveFrame(IDirect3DRMFrame3* frame, const NavStep& step);
 };

@@ -16,6 +16,22 @@ namespace {
 // a blit that can never succeed must not hang the program.
 constexpr int kBlitAttempts = 10;
 
+// Every top-level object of a `.x` file: meshes are merged into the mesh
+// builder that arg points to; anything else (a frame) is not taken, and the
+// user is told once for each such object.
+void CollectMeshes(IDirect3DRMObject* object, REFIID, void* arg) {
+    auto* into = static_cast<IDirect3DRMMeshBuilder3*>(arg);
+    CComPtr<IDirect3DRMMeshBuilder3> mesh;
+    if (SUCCEEDED(object->QueryInterface(IID_IDirect3DRMMeshBuilder3, reinterpret_cast<void**>(&mesh)))) {
+        into->AddMeshBuilder(mesh, 0);
+    } else {
+        LOG_WARNING("effects", "a top-level object of a .x file is not a mesh");
+        MessageBoxA(nullptr, "Non-Meshbuilder X file object found. Not supported by this tool.",
+                    "X file read error.", MB_OK | MB_ICONINFORMATION);
+    }
+    object->Release();
+}
+
 }  // namespace
 
 HRESULT CTavrinView::LoadImageInput(int index, const wchar_t* path) {
@@ -108,7 +124,23 @@ HRESULT CTavrinView::LoadMeshInput(int index, const char* path) {
     // Meshes need the retained-mode object; without it none can be loaded.
     if (!m_cpD3DRM) return E_FAIL;
     if (!path || index < 0 || index > 1) return E_INVALIDARG;
-    return E_NOTIMPL;
+    CComPtr<IDirect3DRMMeshBuilder3> mesh;
+    HRESULT hr = m_cpD3DRM->CreateMeshBuilder(&mesh);
+    if (FAILED(hr)) {
+        RECORD_VIEW_FAILURE("CreateMeshBuilder() failed.");
+    } else {
+        hr = m_cpD3DRM->Load(path, nullptr, nullptr, 0, D3DRMLOAD_FROMFILE, CollectMeshes, mesh.p(), nullptr, nullptr,
+                             nullptr);
+        if (FAILED(hr)) RECORD_VIEW_FAILURE("new mesh Load() failed.");
+    }
+    if (SUCCEEDED(hr)) {
+        m_cpInputMesh[index] = mesh;
+        LOG_INFO("effects", "mesh %c: %s, %d faces", 'A' + index, path, mesh->GetFaceCount());
+        SetupTransform(m_fProgress);
+    }
+    Invalidate(FALSE);
+    if (FAILED(hr)) ReportError(hr, nullptr, nullptr);
+    return hr;
 }
 
 int CTavrinView::LoadDefaultInputs() {
@@ -116,7 +148,18 @@ int CTavrinView::LoadDefaultInputs() {
     if (FAILED(LoadImageInput(0, WideFromMultiByte(paths.imageA).c_str()))) AfxMessageBox("Can't load default image A.");
     if (!g_bFirstOpening) return 0;
     if (FAILED(LoadImageInput(1, WideFromMultiByte(paths.imageB).c_str()))) AfxMessageBox("Can't load default image B.");
-    // The default meshes are loaded only with a retained-mode object: here
-    // there is none, and no message is shown for them.
+    if (!m_cpD3DRM) return 0;
+    const std::string* meshPaths[2] = {&paths.meshA, &paths.meshB};
+    const char* failures[2] = {"Can't load default mesh A.", "Can't load default mesh B."};
+    for (int i = 0; i < 2; ++i) {
+        m_cpInputMesh[i].Release();
+        if (FAILED(m_cpD3DRM->CreateMeshBuilder(&m_cpInputMesh[i]))) continue;
+        if (FAILED(m_cpInputMesh[i]->Load(meshPaths[i]->c_str(), nullptr, D3DRMLOAD_FROMFILE, nullptr, nullptr))) {
+            AfxMessageBox(failures[i]);
+            m_cpInputMesh[i].Release();
+            continue;
+        }
+        LOG_INFO("effects", "mesh %c: %s, %d faces", 'A' + i, meshPaths[i]->c_str(), m_cpInputMesh[i]->GetFaceCount());
+    }
     return 0;
 }

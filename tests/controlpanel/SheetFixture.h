@@ -9,6 +9,7 @@
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
 #include "support/ScriptedPlayer.h"
+#include "support/TinyMeshes.h"
 
 #include "platform/afx/WndImpl.h"
 
@@ -19,6 +20,7 @@
 #include <QSlider>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace controlpanel_tests {
@@ -35,6 +37,9 @@ protected:
         image.fill(Qt::darkCyan);
         for (const char* name : {"defaulta.png", "defaultb.png"})
             ASSERT_TRUE(image.save(QString::fromStdString((images / name).string()), "PNG"));
+        const std::filesystem::path geometry = m_dir / "media" / "geometry";
+        std::filesystem::create_directories(geometry);
+        for (const char* name : {"defaulta.x", "defaultb.x"}) std::ofstream(geometry / name) << testing_support::kCubeX;
     }
     void TearDown() override {
         platform::SetModalDialogHandler({});

@@ -35,7 +35,10 @@ protected:
         SheetTest::TearDown();
     }
     // Opens the sheet on the transform page and runs inside with it.
+    // The page is the start page only from the second opening on: an
+    // earlier opening has built the 3-D scene.
     void OnPage(const std::function<void(CTavrinPageTransform&)>& inside, int button = IDCANCEL) {
+        if (!View()->m_cpScene) View()->BuildScene();
         Doc()->m_nActivePage = 2;
         OpenSheet([&](CTavrinSheet& sheet) {
             EXPECT_EQ(sheet.GetActiveIndex(), 2);
@@ -130,6 +133,39 @@ TEST_F(TransformPageTest, ControlsFollowTheChosenTransform) {
             EXPECT_EQ(Enabled(page, IDC_INPUTS_1), c.one) << what;
             EXPECT_EQ(Enabled(page, IDC_INPUTS_2), c.two) << what;
         }
+    });
+}
+
+TEST_F(TransformPageTest, AThreeDChoiceDrawsFlatFromThenOn) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        ChooseNamed(page, "Crossfade");
+        ASSERT_TRUE(View()->m_cpDevice);
+        EXPECT_EQ(View()->m_cpDevice->GetQuality() & D3DRMSHADE_MASK, D3DRMSHADE_GOURAUD);
+        EXPECT_FALSE(page.m_b3DChosen);
+        ChooseNamed(page, "Explode");
+        EXPECT_TRUE(View()->m_bOutputIs3D);
+        EXPECT_TRUE(page.m_b3DChosen);
+        EXPECT_EQ(View()->m_cpDevice->GetQuality() & D3DRMSHADE_MASK, D3DRMSHADE_FLAT);
+        EXPECT_TRUE(Enabled(page, IDC_INPUTS_1)) << "Explode takes mesh A";
+        ChooseNamed(page, "Crossfade");
+        EXPECT_EQ(View()->m_cpDevice->GetQuality() & D3DRMSHADE_MASK, D3DRMSHADE_FLAT);
+    });
+}
+
+TEST_F(TransformPageTest, WithoutRetainedModeNoThreeDTransformIsListed) {
+    platform::SetRetainedMode3Available(false);
+    StartOn();
+    platform::SetRetainedMode3Available(true);
+    ASSERT_FALSE(View()->m_cpD3DRM);
+    OnPage([&](CTavrinPageTransform& page) {
+        const std::multiset<std::string> threeD = NamesOf(CATID_DX3DTransform);
+        ASSERT_FALSE(threeD.empty());
+        QListWidget* list = List(page);
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_EQ(threeD.count(list->item(row)->text().toStdString()), 0u) << list->item(row)->text().toStdString();
+        ChooseNamed(page, "Crossfade");
+        EXPECT_NE(View()->m_cpTransform.p(), nullptr) << "2-D transforms work as before";
     });
 }
 

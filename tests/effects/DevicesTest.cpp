@@ -7,7 +7,7 @@
 using namespace effects_test;
 using testing_support::MediaDir;
 
-TEST_F(EffectsTest, TheWindowComesWithEveryDeviceAndNoRetainedMode) {
+TEST_F(EffectsTest, TheWindowComesWithEveryDevice) {
     StartPlayer();
     CTavrinView* v = View();
     EXPECT_TRUE(v->m_cpDDFactory && v->m_cpDD && v->m_cpTransFact && v->m_cpSurfFact && v->m_cpGradient);
@@ -23,16 +23,9 @@ TEST_F(EffectsTest, TheWindowComesWithEveryDeviceAndNoRetainedMode) {
     ASSERT_EQ(v->m_cpTransFact->QueryService(SID_SDirectDraw3, IID_IDirectDraw, reinterpret_cast<void**>(&served)),
               S_OK);
     EXPECT_EQ(served.p(), v->m_cpDD.p());
-    // Without retained mode the 3-D side is off and every 3-D call succeeds doing nothing.
-    EXPECT_FALSE(v->m_cpD3DRM);
-    CComPtr<IUnknown> none;
-    EXPECT_EQ(v->m_cpTransFact->QueryService(SID_SDirect3DRM, IID_IUnknown, reinterpret_cast<void**>(&none)),
-              E_NOINTERFACE);
-    EXPECT_EQ(v->BuildScene(), S_OK);
-    EXPECT_FALSE(g_bFirstOpening) << "building the scene ends the first opening";
-    EXPECT_EQ(v->CreateOutput3D(640, 480), S_OK);
-    EXPECT_EQ(v->LoadMeshInput(0, "mesh.x"), E_FAIL);
-    EXPECT_EQ(v->SetFlatShading(TRUE), S_FALSE);
+    // The retained-mode object is there; the 3-D side waits for the sheet.
+    EXPECT_TRUE(v->m_cpD3DRM);
+    EXPECT_FALSE(v->m_cpScene || v->m_cpDevice || v->m_cpViewport);
     EXPECT_EQ(v->m_nOutWidth, 0) << "outputs wait for the first effects paint";
 }
 

@@ -131,7 +131,7 @@ TEST_F(EffectsTest, AFailedFirstResizeTurnsTheViewBlackWithoutText) {
     widget->resize(40000, 60);  // wider than any surface
     const QImage shown = DrawInto(View(), {200, 60});
     EXPECT_EQ(Share(shown, qRgb(0, 0, 0)), 1.0) << "the text box comes from the output size, still 0";
-    EXPECT_STREQ(g_failure.text, "OutImage CreateSurface() failed.");
+    EXPECT_STREQ(g_failure.text, "Out3DSurf CreateSurface() failed.") << "the 3-D target is made first";
     EXPECT_EQ(View()->m_nOutWidth, 0) << "the old size stays, so the next paint tries again";
     widget->resize(normal);
     Grab();
@@ -144,6 +144,7 @@ TEST_F(EffectsTest, ASetUpThatFailsOnResizingPaintsTheFailure) {
     b.required = 0;
     b.failSetupAbove = 100;  // set up at 100 x 100 before the first paint; the client size fails
     SetFakeBehaviour(b);
+    ASSERT_EQ(View()->BuildScene(), S_OK);  // as the opening sheet does before its pages choose
     const CLSID fake = FakeTransformClass();
     ASSERT_TRUE(SUCCEEDED(View()->SelectTransform(&fake)));
     EXPECT_EQ(View()->m_nOutWidth, 100);

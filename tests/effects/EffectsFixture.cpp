@@ -23,6 +23,8 @@ void EffectsTest::StartPlayer(const std::vector<std::string>& args) {
 CTavrinView* EffectsTest::View() const { return m_app ? m_app->m_pView : nullptr; }
 
 void EffectsTest::OpenSheet() {
+    // Every opening of the sheet builds the 3-D scene before the view shows the effects display.
+    ASSERT_EQ(View()->BuildScene(), S_OK);
     Doc()->m_pSheet = reinterpret_cast<CTavrinSheet*>(&m_sheetToken);
     View()->Invalidate(FALSE);
 }

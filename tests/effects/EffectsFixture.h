@@ -20,7 +20,8 @@ protected:
     // Starts the player on the sound file (no video) unless told otherwise.
     void StartPlayer(const std::vector<std::string>& args = {});
     CTavrinView* View() const;
-    // The view's face follows the sheet at its next paint.
+    // The view's face follows the sheet at its next paint; opening builds
+    // the 3-D scene as the sheet does.
     void OpenSheet();
     void CloseSheet();
     // What the view shows now (painted afresh).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dx/DXTransform.h"
+#include "platform/rm/D3DRM.h"
 
 #include <vector>
 
@@ -40,5 +41,16 @@ FakeRecord& Record();
 
 // The colour the fake paints at a progress: opaque, green = progress * 255.
 DXPMSAMPLE FakeColor(float progress);
+
+// A 3-D transform without inputs ("Test Fake Mesh"): it writes one triangle
+// spanning box into its output mesh and reports bounds as its limits.
+struct FakeMeshBehaviour {
+    D3DRMBOX box{{-1, -1, 0}, {1, 1, 0}};
+    D3DRMBOX bounds{{-1, -1, -1}, {1, 1, 1}};
+};
+const CLSID& FakeMeshTransformClass();
+void SetFakeMeshBehaviour(const FakeMeshBehaviour& behaviour);
+// Executions of fake mesh transforms since the last behaviour was set.
+int FakeMeshExecutions();
 
 }  // namespace effects_test

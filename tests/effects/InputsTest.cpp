@@ -6,6 +6,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/sys/Text.h"
+#include "support/TinyMeshes.h"
 
 #include <QWidget>
 
@@ -123,13 +124,16 @@ TEST_F(EffectsTest, AnImageInAnotherFormatIsConvertedOrTheSlotStaysEmpty) {
     EXPECT_EQ(View()->ConvertInput(0), S_FALSE) << "an empty slot has nothing to convert";
 }
 
-TEST_F(EffectsTest, TheFirstOpeningLoadsBothDefaultImagesLaterOnesOnlyImageA) {
+TEST_F(EffectsTest, TheFirstOpeningLoadsBothDefaultImagesAndMeshesLaterOnesOnlyImageA) {
     StartPlayer();
-    // Image A where the program writes, image B beside the program, in
-    // folder names of another case than the program asks for.
+    // Image A where the program writes, image B and the meshes beside the
+    // program, in folder names of another case than the program asks for.
     std::filesystem::create_directories(m_dir / "media" / "Image");
+    std::filesystem::create_directories(m_dir / "media" / "Geometry");
     WriteImage("media/Image/defaulta.png", Qt::red);
     WriteImage("media/Image/DefaultB.PNG", Qt::blue);
+    std::ofstream(m_dir / "media/Geometry/defaulta.x") << testing_support::kCubeX;
+    std::ofstream(m_dir / "media/Geometry/defaultb.x") << testing_support::kTwoMeshesX;
     const DefaultInputPaths paths = FindDefaultInputs();
     EXPECT_EQ(paths.imageA, (m_dir / "media/Image/defaulta.png").string());
     EXPECT_EQ(paths.imageB, (m_dir / "media/Image/DefaultB.PNG").string());
@@ -139,17 +143,24 @@ TEST_F(EffectsTest, TheFirstOpeningLoadsBothDefaultImagesLaterOnesOnlyImageA) {
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
     ASSERT_TRUE(View()->m_cpInputImage[0] && View()->m_cpInputImage[1]);
     CComPtr<IDXSurface> firstA = View()->m_cpInputImage[0], firstB = View()->m_cpInputImage[1];
+    ASSERT_TRUE(View()->m_cpInputMesh[0] && View()->m_cpInputMesh[1]);
+    EXPECT_EQ(View()->m_cpInputMesh[0]->GetFaceCount(), 6);
+    EXPECT_EQ(View()->m_cpInputMesh[1]->GetFaceCount(), 2);
+    CComPtr<IDirect3DRMMeshBuilder3> firstMesh = View()->m_cpInputMesh[0];
 
     View()->BuildScene();  // the sheet's next step; ends the first opening
     EXPECT_EQ(View()->LoadDefaultInputs(), 0);
     EXPECT_NE(View()->m_cpInputImage[0].p(), firstA.p()) << "image A is read again";
     EXPECT_EQ(View()->m_cpInputImage[1].p(), firstB.p()) << "image B stays as it is";
+    EXPECT_EQ(View()->m_cpInputMesh[0].p(), firstMesh.p()) << "so do the meshes";
 }
 
-TEST_F(EffectsTest, MissingDefaultImagesAreReportedOneByOne) {
+TEST_F(EffectsTest, MissingDefaultInputsAreReportedOneByOne) {
     StartPlayer();
     EXPECT_EQ(View()->LoadDefaultInputs(), 0);
-    EXPECT_EQ(m_messages, (std::vector<std::string>{"Can't load default image A.", "Can't load default image B."}));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Can't load default image A.", "Can't load default image B.",
+                                                    "Can't load default mesh A.", "Can't load default mesh B."}));
+    EXPECT_FALSE(View()->m_cpInputMesh[0] || View()->m_cpInputMesh[1]) << "a mesh that did not load leaves no slot";
     m_messages.clear();
     g_bFirstOpening = FALSE;
     View()->LoadDefaultInputs();

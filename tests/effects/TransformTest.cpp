@@ -32,6 +32,7 @@ std::vector<std::uint32_t> OutputPixels(CTavrinView* view) {
 
 TEST_F(EffectsTest, TheEffectiveInputCountComesFromTheTransformAndTheUser) {
     StartPlayer();
+    ASSERT_EQ(View()->BuildScene(), S_OK);  // as the opening sheet does before its pages choose
     const std::string red = WriteImage("red.png", Qt::red);
     const std::string blue = WriteImage("blue.png", Qt::blue);
     struct Case {

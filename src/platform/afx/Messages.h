@@ -34,6 +34,12 @@ inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr WPARAM HTCAPTION = 2;
 
+// Buttons and modifier keys held during a mouse message (its flags).
+inline constexpr UINT MK_LBUTTON = 0x0001;
+inline constexpr UINT MK_RBUTTON = 0x0002;
+inline constexpr UINT MK_SHIFT = 0x0004;
+inline constexpr UINT MK_CONTROL = 0x0008;
+
 // Virtual keys the product names.
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;

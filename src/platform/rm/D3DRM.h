@@ -360,3 +360,10 @@ HRESULT Direct3DRMCreate(IDirect3DRM** object);
 HRESULT RMCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 // Registers the 3-D transforms in CATID_DX3DTransform (idempotent).
 void RMRegisterTransforms();
+
+namespace platform {
+// Lets the Retained Mode object answer as on a machine whose engine lacks
+// IDirect3DRM3, so that 3-D features are off (for tests); true restores it.
+// POMREL_NO_RETAINED_MODE=1 in the environment starts with it off.
+void SetRetainedMode3Available(bool available);
+}  // namespace platform

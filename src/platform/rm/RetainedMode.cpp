@@ -9,9 +9,20 @@
 #include <new>
 #include <vector>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace rm {
 
 namespace {
+
+bool& ThirdInterfaceAvailable() {
+    static bool available = [] {
+        const char* off = std::getenv("POMREL_NO_RETAINED_MODE");
+        return !(off && std::strcmp(off, "1") == 0);
+    }();
+    return available;
+}
 
 class RetainedMode final : public RefCounted, public IDirect3DRM3 {
 public:
@@ -21,6 +32,7 @@ public:
         if (!object) return E_POINTER;
         *object = nullptr;
         if (iid != IID_IUnknown && iid != IID_IDirect3DRM && iid != IID_IDirect3DRM3) return E_NOINTERFACE;
+        if (iid == IID_IDirect3DRM3 && !ThirdInterfaceAvailable()) return E_NOINTERFACE;
         *object = static_cast<IDirect3DRM3*>(this);
         AddRef();
         return S_OK;
@@ -152,6 +164,8 @@ private:
 }  // namespace
 
 }  // namespace rm
+
+void platform::SetRetainedMode3Available(bool available) { rm::ThirdInterfaceAvailable() = available; }
 
 HRESULT Direct3DRMCreate(IDirect3DRM** object) {
     if (!object) return E_POINTER;

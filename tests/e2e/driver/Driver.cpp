@@ -8,6 +8,8 @@
 //   count <n> | progress <p>   input count, progress (the view repaints)
 //   drop <0|1>                 empty an input slot
 //   fake setupabove <width>    the test transform refuses wider outputs
+//   fakemesh <x1> <y1> <z1> <x2> <y2> <z2>   the box of the test mesh transform's
+//                              output ("Test Fake Mesh"; its bounds are -1..1)
 //   expect <p> <file> [name]   the transform's own output at p, as a PNG
 //   animate <start> <seconds> <bounce>   the page's animation
 //   modal <text>               a modal message box, up until answered
@@ -62,12 +64,14 @@ CLSID TransformNamed(const std::string& name) {
     CComPtr<IEnumGUID> classes;
     CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
                      reinterpret_cast<void**>(&cats));
-    if (!cats || FAILED(cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &classes)))
-        return GUID_NULL;
-    GUID id;
-    while (classes->Next(1, &id, nullptr) == S_OK) {
-        std::string shown;
-        if (SUCCEEDED(cats->GetClassDisplayName(id, &shown)) && shown == name) return id;
+    for (const CATID& category : {CATID_DXImageTransform, CATID_DX3DTransform}) {
+        classes.Release();
+        if (!cats || FAILED(cats->EnumClassesOfCategories(1, &category, 0, nullptr, &classes))) continue;
+        GUID id;
+        while (classes->Next(1, &id, nullptr) == S_OK) {
+            std::string shown;
+            if (SUCCEEDED(cats->GetClassDisplayName(id, &shown)) && shown == name) return id;
+        }
     }
     return GUID_NULL;
 }
@@ -150,6 +154,10 @@ void Run(const std::string& line) {
         b.required = 0;
         b.failSetupAbove = width;
         effects_test::SetFakeBehaviour(b);
+    } else if (verb == "fakemesh") {
+        effects_test::FakeMeshBehaviour b;
+        args >> b.box.min.x >> b.box.min.y >> b.box.min.z >> b.box.max.x >> b.box.max.y >> b.box.max.z;
+        effects_test::SetFakeMeshBehaviour(b);
     } else if (verb == "expect") {
         float p = 0;
         std::string file;
@@ -218,7 +226,8 @@ private:
 void StartDriver() {
     const char* path = std::getenv("POMREL_DRIVER");
     if (!path || !*path) return;
-    effects_test::FakeTransformClass();  // the test transform is listed with the others
+    effects_test::FakeTransformClass();  // the test transforms are listed with the others
+    effects_test::FakeMeshTransformClass();
     static Channel* channel = nullptr;
     if (!channel) channel = new Channel(path);
 }
