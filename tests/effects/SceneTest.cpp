@@ -206,7 +206,9 @@ TEST_F(SceneTest, MeshFilesGiveTheirMeshesOrTheirFailure) {
             EXPECT_EQ(View()->m_cpInputMesh[c.index]->GetFaceCount(), c.faces);
         } else if (c.index < 2) {
             EXPECT_EQ(View()->m_cpInputMesh[c.index].p(), before.p()) << "a failed load keeps the slot";
-            if (c.result == D3DRMERR_BADFILE) EXPECT_STREQ(g_failure.text, "new mesh Load() failed.");
+            if (c.result == D3DRMERR_BADFILE) {
+                EXPECT_STREQ(g_failure.text, "new mesh Load() failed.");
+            }
         }
     }
     EXPECT_EQ(View()->LoadMeshInput(0, nullptr), E_INVALIDARG);
@@ -300,7 +302,9 @@ TEST(NavigationTable, EachButtonAndKeyMovesItsFrameFromTheSecondMoveOn) {
         DragStates s = c.before;
         const NavDecision d = DecideNavigation(c.flags, c.dx, c.dy, s);
         EXPECT_EQ(d.repaint, c.repaint);
-        if (c.repaint) EXPECT_EQ(d.frame, c.frame);
+        if (c.repaint) {
+            EXPECT_EQ(d.frame, c.frame);
+        }
         EXPECT_EQ(d.turn.motion, c.turn);
         EXPECT_EQ(d.slide.motion, c.slide);
         EXPECT_EQ(s.rotating, c.after.rotating);
