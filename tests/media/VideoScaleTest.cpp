@@ -75,6 +75,7 @@ protected:
         g_object_set(source, "is-live", TRUE, nullptr);
         gst_bin_add_many(GST_BIN(m_pipeline), source, caps, sink, nullptr);
         ASSERT_TRUE(gst_element_link_many(source, caps, sink, nullptr));
+        m_source = source;
     }
     void TearDown() override {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
@@ -95,6 +96,7 @@ protected:
 
     std::shared_ptr<FrameStore> m_store;
     GstElement* m_pipeline = nullptr;
+    GstElement* m_source = nullptr;  // owned by the pipeline
 };
 
 TEST_F(SinkBin, FramesFollowTheViewAndTheSourceKeepsItsOwnSize) {
@@ -126,10 +128,7 @@ TEST_F(SinkBin, AViewKnownBeforehandScalesTheFirstPicture) {
 // video: drawn pixel for pixel and cut above and below, not shrunk between
 // black bars.
 TEST_F(SinkBin, AFrameNearTheViewsSizeIsDrawnPixelForPixel) {
-    GstElement* source = gst_bin_get_by_name(GST_BIN(m_pipeline), "videotestsrc0");
-    ASSERT_TRUE(source);
-    g_object_set(source, "pattern", 0 /* smpte */, nullptr);
-    gst_object_unref(source);
+    g_object_set(m_source, "pattern", 0 /* smpte */, nullptr);
     platform::media::VideoWidget view(m_store, nullptr);
     view.resize(320, 232);
     view.show();
