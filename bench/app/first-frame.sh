@@ -13,9 +13,12 @@
 # ximagesink's first XShmPutImage, mpv's "first video frame ... shown").
 # Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/first-frame.sh BUILD_DIR [OTHER_PROGRAM]
 # OTHER_PROGRAM (an older build of ours) joins the first-picture and CPU runs.
+# PARTS chooses the figures (default "first cpu paused"), e.g. PARTS=cpu.
 # Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps),
 # ximagesink (gstreamer1.0-x), mpv and ffmpeg; they are installed when missing.
 set -euo pipefail
+parts=" ${PARTS:-first cpu paused} "
+wants() { [[ $parts == *" $1 "* ]]; }
 build=$(cd "${1:?usage: first-frame.sh BUILD_DIR [OTHER_PROGRAM]}" && pwd)
 other=${2:+$(realpath "$2")}
 for p in xdotool gstreamer1.0-plugins-base-apps gstreamer1.0-x mpv ffmpeg; do
@@ -67,8 +70,8 @@ cpu_to_end() {
   echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}'
 }
 
-echo "== first picture (ms from launch, median of 5)"
-for f in "${files[@]}"; do
+wants first && echo "== first picture (ms from launch, median of 5)"
+wants first && for f in "${files[@]}"; do
   name=$(basename "$f")
   for player in pomrel ${other:+other} gst-play-1.0 mpv; do
     times=()
@@ -95,10 +98,10 @@ for f in "${files[@]}"; do
   done
 done
 
-echo "== CPU to play to the end"
+wants cpu && echo "== CPU to play to the end"
 printf '[control]\nautoexit=true\n' > "$work/default.ini"
 printf '[control]\nautoexit=true\nfixed=false\n' > "$work/own.ini"
-for f in "${cpu_files[@]}"; do
+wants cpu && for f in "${cpu_files[@]}"; do
   name=$(basename "$f")
   echo "$name pomrel, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c own.ini)"
   echo "$name pomrel, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c default.ini)"
@@ -113,8 +116,8 @@ for f in "${cpu_files[@]}"; do
   echo "$name mpv (x11), 432x243 window: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f")"
 done
 
-echo "== paused"
-for f in "${files[@]}"; do
+wants paused && echo "== paused"
+wants paused && for f in "${files[@]}"; do
   echo "-- $(basename "$f")"
   # Paused: F3 on the window after the picture is up, then 10 s of CPU.
   (cd "$work" && exec env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" >/dev/null 2>&1) &
@@ -142,3 +145,4 @@ for f in "${files[@]}"; do
   sleep 0.5; kill "$spid" 2>/dev/null || true; wait "$spid" 2>/dev/null || true
   rm -f "$fifo"
 done
+exit 0
