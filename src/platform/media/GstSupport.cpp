@@ -59,11 +59,19 @@ void WarmUpInBackground() {
     std::call_once(once, [] {
         g_warmUp = std::thread([] {
             EnsureGstInitialised();
-            // Roughly in the order an opening asks for them.
-            const char* plugins[] = {"playback",    "typefindfunctions", "libav",  "isomp4",  "mpegpsdemux",
-                                     "videoparsersbad", "audioparsers", "videoconvertscale", "app",
-                                     "audioconvert", "audiofx", "audioresample", "volume", "autodetect",
-                                     "pulseaudio"};
+            // Loading a plug-in holds GStreamer's one loading lock, and the
+            // decoder library takes a few hundred milliseconds: an opening
+            // that needed any small plug-in meanwhile would wait for all of
+            // it. So what an opening asks for before it decodes comes first,
+            // in that order (sinks and the outputs the automatic audio sink
+            // tries, typefinding, containers, parsers), and the decoders
+            // last, which load while the opening finds the type and reads
+            // the container.
+            const char* plugins[] = {"playback",     "coreelements",  "videoconvertscale", "app",
+                                     "audioconvert", "audiofx",       "audioresample",     "volume",
+                                     "autodetect",   "pulseaudio",    "oss4",              "ossaudio",
+                                     "typefindfunctions", "isomp4",   "mpegpsdemux",       "videoparsersbad",
+                                     "audioparsers", "libav"};
             for (const char* name : plugins) {
                 if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
             }
