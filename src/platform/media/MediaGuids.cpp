@@ -40,8 +40,8 @@ void CoUninitialize() { platform::media::FinishWarmUp(); }
 
 namespace {
 // The program begins the warm-up before its toolkit, which it would
-// otherwise wait for; the warm-up runs once, whoever asks first.
-[[maybe_unused]] const bool g_warmUpEarly = (platform::AddEarlyStart(&platform::media::WarmUpInBackground), true);
+// otherwise wait for; CoInitialize lets it go on to the decoders.
+[[maybe_unused]] const bool g_warmUpEarly = (platform::AddEarlyStart(&platform::media::StartWarmUp), true);
 }  // namespace
 
 namespace platform::media {
