@@ -65,6 +65,11 @@ gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,c
     ! audioconvert ! lamemp3enc ! xingmux ! id3v2mux ! filesink location="$out/clip.mp3.part"
 mv -f "$out/clip.mp3.part" "$out/clip.mp3"
 
+# AIFF: big-endian samples from a parser that adds its pad while it reads.
+gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
+    ! audioconvert ! aiffmux ! filesink location="$out/clip.aiff.part"
+mv -f "$out/clip.aiff.part" "$out/clip.aiff"
+
 # 10 s of 720p H.264 with AAC, for the benchmarks.
 gst mp4mux name=mux ! filesink location="$out/h264-720p.mp4.part" \
     videotestsrc pattern=ball num-buffers=300 ! video/x-raw,width=1280,height=720,framerate=30/1 \

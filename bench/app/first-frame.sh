@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program figures beside gst-play-1.0 (ximagesink) and mpv (x11 output)
 # on the same files in the same run:
-#  - time from process start to the first picture on the screen (median of 5),
+#  - time from process start to the first picture on the screen (median),
 #    for Olmo.mpg and a 720p clip, with our own start-up breakdown;
 #  - CPU seconds to play a 10 s 720p and a 10 s 1080p clip to the end, with
 #    the window at the video's own size and at the default size;
@@ -13,9 +13,13 @@
 # ximagesink's first XShmPutImage, mpv's "first video frame ... shown").
 # Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/first-frame.sh BUILD_DIR [OTHER_PROGRAM]
 # OTHER_PROGRAM (an older build of ours) joins the first-picture and CPU runs.
+# PARTS chooses the figures (default "first cpu paused"), e.g. PARTS=cpu;
+# RUNS the number of first-picture rounds (default 5).
 # Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps),
 # ximagesink (gstreamer1.0-x), mpv and ffmpeg; they are installed when missing.
 set -euo pipefail
+parts=" ${PARTS:-first cpu paused} "
+wants() { [[ $parts == *" $1 "* ]]; }
 build=$(cd "${1:?usage: first-frame.sh BUILD_DIR [OTHER_PROGRAM]}" && pwd)
 other=${2:+$(realpath "$2")}
 for p in xdotool gstreamer1.0-plugins-base-apps gstreamer1.0-x mpv ffmpeg; do
@@ -67,12 +71,16 @@ cpu_to_end() {
   echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}'
 }
 
-echo "== first picture (ms from launch, median of 5)"
-for f in "${files[@]}"; do
+runs=${RUNS:-5}
+wants first && echo "== first picture (ms from launch, median of $runs)"
+# The players take turns within each round, so that a change in the load
+# of a shared machine falls on all of them alike.
+wants first && for f in "${files[@]}"; do
   name=$(basename "$f")
-  for player in pomrel ${other:+other} gst-play-1.0 mpv; do
-    times=()
-    for _ in 1 2 3 4 5; do
+  players=(pomrel ${other:+other} gst-play-1.0 mpv)
+  declare -A times=()
+  for _ in $(seq "$runs"); do
+    for player in "${players[@]}"; do
       : >"$work/first.log"
       case $player in
         pomrel) t=$(POMREL_REPORT_FIRST_FRAME=1 XDG_CONFIG_HOME="$work/cfg" first_picture "first frame painted" ./pomrel "$f") ;;
@@ -81,24 +89,29 @@ for f in "${files[@]}"; do
                           gst-play-1.0 --videosink=ximagesink --no-interactive "$f") ;;
         mpv) t=$(first_picture "first video frame after restart shown" mpv --no-config --vo=x11 -v "$f") ;;
       esac
-      [ -n "$t" ] && times+=("$t")
+      [ -n "$t" ] && times[$player]+="$t "
+      cp "$work/first.log" "$work/first-$player.log"
     done
-    if [ "${#times[@]}" -gt 0 ]; then
-      echo "$name $player: median $(median "${times[@]}") ms (runs: $(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' '))"
+  done
+  for player in "${players[@]}"; do
+    read -r -a list <<<"${times[$player]:-}"
+    if [ "${#list[@]}" -gt 0 ]; then
+      echo "$name $player: median $(median "${list[@]}") ms (runs: $(printf '%s\n' "${list[@]}" | sort -n | tr '\n' ' '))"
     else
       echo "$name $player: no picture seen"
     fi
     if [ "$player" = pomrel ] || [ "$player" = other ]; then
-      echo "  last run, ms since the process started: $(grep -a -o 'startup .* at [0-9]* ms' "$work/first.log" |
+      echo "  last run, ms since the process started: $(grep -a -o 'startup .* at [0-9]* ms' "$work/first-$player.log" |
         sed 's/^startup //' | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
     fi
   done
+  unset times
 done
 
-echo "== CPU to play to the end"
+wants cpu && echo "== CPU to play to the end"
 printf '[control]\nautoexit=true\n' > "$work/default.ini"
 printf '[control]\nautoexit=true\nfixed=false\n' > "$work/own.ini"
-for f in "${cpu_files[@]}"; do
+wants cpu && for f in "${cpu_files[@]}"; do
   name=$(basename "$f")
   echo "$name pomrel, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c own.ini)"
   echo "$name pomrel, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c default.ini)"
@@ -113,8 +126,8 @@ for f in "${cpu_files[@]}"; do
   echo "$name mpv (x11), 432x243 window: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f")"
 done
 
-echo "== paused"
-for f in "${files[@]}"; do
+wants paused && echo "== paused"
+wants paused && for f in "${files[@]}"; do
   echo "-- $(basename "$f")"
   # Paused: F3 on the window after the picture is up, then 10 s of CPU.
   (cd "$work" && exec env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" >/dev/null 2>&1) &
@@ -142,3 +155,4 @@ for f in "${files[@]}"; do
   sleep 0.5; kill "$spid" 2>/dev/null || true; wait "$spid" 2>/dev/null || true
   rm -f "$fifo"
 done
+exit 0

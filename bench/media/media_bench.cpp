@@ -3,7 +3,7 @@
 // first-frame: seconds from process start to the first frame the video
 //   widget paints (a top-level window as owner, as the frame window is).
 // play: CPU seconds (user + system, whole process) to open and play FILE to
-//   its end, and the wall time it took.
+//   its end at the video's own size, and the wall time it took.
 // paused: CPU seconds spent over SECONDS (default 10) with FILE paused.
 // Run under xvfb-run -a, or with QT_QPA_PLATFORM=offscreen.
 #include "platform/afx/QtHandles.h"
@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     renderedAt = sinceMain.nsecsElapsed() / 1e9;
+    // Played at the video's own size, as gst-play-1.0 shows it beside us.
+    LONG width = 0, height = 0;
+    auto video = Query<IBasicVideo>(graph, IID_IBasicVideo);
+    if (mode == "play" && SUCCEEDED(video->get_VideoWidth(&width)) && SUCCEEDED(video->get_VideoHeight(&height)))
+        owner.resize(width, height);
     auto window = Query<IVideoWindow>(graph, IID_IVideoWindow);
     if (SUCCEEDED(window->put_Owner(platform::HandleFromWidget(&owner))))
         window->SetWindowPosition(0, 0, owner.width(), owner.height());

@@ -53,6 +53,7 @@ const std::map<std::string, TypeCase>& Cases() {
         {"audio/mpeg", {"clip.mp3", kSound, "lamemp3enc ! id3v2mux", false}},
         {"audio/x-wav", {"clip.wav", kSound, "wavenc", false}},
         {"audio/basic", {"clip.au", nullptr, nullptr, false}},
+        {"audio/x-aiff", {"clip.aiff", kSound, "aiffmux", false}},
         {"audio/midi", {"clip.mid", nullptr, nullptr, false}},
         {"audio/ogg", {"clip.oga", kSound, "vorbisenc ! oggmux", false}},
         {"audio/x-vorbis+ogg", {"vorbis.ogg", kSound, "vorbisenc ! oggmux", false}},

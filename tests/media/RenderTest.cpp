@@ -92,9 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"avi", "clip.avi", true, true, 1.0, {"avidemux", "jpegdec"}},
                       FormatCase{"wav", "clip.wav", false, true, 1.0, {"wavparse"}},
                       FormatCase{"mp3", "clip.mp3", false, true, 1.0, {"mpegaudioparse"}},
+                      FormatCase{"aiff", "clip.aiff", false, true, 1.0, {"aiffparse"}},
                       FormatCase{"mp4", "clip.mp4", true, false, 2.0, {"qtdemux"}},
                       FormatCase{"mid", "tiny.mid", false, true, 2.0, {"midiparse", "fluiddec"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A parser that adds its pad while it reads the header pushes at once; an
+// open that links its sinks late loses that race now and then, so one
+// opening proves little.
+TEST(Render, AnAiffOpensAndPlaysEveryTime) {
+    if (!HasElements({"aiffparse"})) GTEST_SKIP() << "aiffparse is not installed";
+    constexpr int kOpenings = 30;
+    auto graph = NewRealGraph();
+    auto control = Query<IMediaControl>(graph, IID_IMediaControl);
+    for (int i = 0; i < kOpenings; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("clip.aiff")).c_str(), nullptr), S_OK);
+        ASSERT_EQ(control->Run(), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return Position(graph) > 0.05; }, 3000));
+    }
+}
 
 TEST(Render, VideoFactsComeFromTheStream) {
     auto graph = NewRealGraph();

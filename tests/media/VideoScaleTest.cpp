@@ -6,6 +6,7 @@
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
 #include "platform/media/VideoSinkBin.h"
+#include "platform/media/VideoWidget.h"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -19,6 +20,7 @@
 using namespace media_test;
 using platform::media::FrameStore;
 using platform::media::PictureRect;
+using platform::media::ShowsOneToOne;
 
 namespace {
 
@@ -38,6 +40,24 @@ TEST(PictureRect, FitsTheAspectCentredInTheView) {
     for (const auto& c : cases) EXPECT_EQ(PictureRect(c.view, c.aspect), c.fitted) << c.aspect;
 }
 
+TEST(ShowsOneToOne, OnlyWithinAFewPerCentInBothDirections) {
+    const struct {
+        QSize picture, fitted;
+        bool oneToOne;
+    } cases[] = {
+        {{1280, 720}, {1241, 698}, true},    // 720p at its own size below the frame's bars
+        {{1920, 1080}, {1881, 1058}, true},  // 1080p likewise
+        {{320, 240}, {330, 248}, true},      // a little room to spare
+        {{320, 240}, {293, 220}, false},     // small video: the bars take too much
+        {{1920, 1080}, {432, 243}, false},   // the default window
+        {{320, 240}, {320, 200}, false},     // one direction is enough to scale
+        {{320, 240}, {0, 0}, false},         // nothing fitted yet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShowsOneToOne(c.picture, c.fitted), c.oneToOne)
+            << c.picture.width() << "x" << c.picture.height() << " for " << c.fitted.width() << "x" << c.fitted.height();
+}
+
 // videotestsrc into the sink bin, the way playbin drives it.
 class SinkBin : public ::testing::Test {
 protected:
@@ -55,6 +75,7 @@ protected:
         g_object_set(source, "is-live", TRUE, nullptr);
         gst_bin_add_many(GST_BIN(m_pipeline), source, caps, sink, nullptr);
         ASSERT_TRUE(gst_element_link_many(source, caps, sink, nullptr));
+        m_source = source;
     }
     void TearDown() override {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
@@ -75,6 +96,7 @@ protected:
 
     std::shared_ptr<FrameStore> m_store;
     GstElement* m_pipeline = nullptr;
+    GstElement* m_source = nullptr;  // owned by the pipeline
 };
 
 TEST_F(SinkBin, FramesFollowTheViewAndTheSourceKeepsItsOwnSize) {
@@ -83,7 +105,9 @@ TEST_F(SinkBin, FramesFollowTheViewAndTheSourceKeepsItsOwnSize) {
     const struct {
         QSize view;
         QSize shown;
-    } cases[] = {{{160, 200}, {160, 120}}, {{800, 300}, {400, 300}}, {{320, 240}, {320, 240}}, {{0, 0}, {320, 240}}};
+    } cases[] = {{{160, 200}, {160, 120}}, {{800, 300}, {400, 300}}, {{320, 240}, {320, 240}},
+                 {{320, 232}, {320, 240}},  // a few pixels short: shown at its own size
+                 {{320, 220}, {293, 220}}, {{0, 0}, {320, 240}}};
     for (const auto& c : cases) {
         m_store->SetViewSize(c.view);
         EXPECT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height() << " shows "
@@ -98,6 +122,23 @@ TEST_F(SinkBin, AViewKnownBeforehandScalesTheFirstPicture) {
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     ASSERT_TRUE(PumpUntil([&] { return !m_store->Latest().isNull(); }, 5000));
     EXPECT_EQ(m_store->Latest().size(), QSize(133, 100));
+}
+
+// The colour bars reach both sides of a view a few pixels short of the
+// video: drawn pixel for pixel and cut above and below, not shrunk between
+// black bars.
+TEST_F(SinkBin, AFrameNearTheViewsSizeIsDrawnPixelForPixel) {
+    g_object_set(m_source, "pattern", 0 /* smpte */, nullptr);
+    platform::media::VideoWidget view(m_store, nullptr);
+    view.resize(320, 232);
+    view.show();
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    ASSERT_TRUE(ShowsSize({320, 240}));
+    const QImage shown = view.grab().toImage();
+    for (int x : {0, 319}) {
+        const QColor edge = shown.pixelColor(x, 60);
+        EXPECT_GT(edge.red() + edge.green() + edge.blue(), 150) << "column " << x << " is a black bar";
+    }
 }
 
 TEST(Video, CurrentImageStaysAtTheVideosOwnSizeInASmallView) {

@@ -264,6 +264,7 @@ int AfxWinMain(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     platform::MarkStartup("main");
+    platform::RunEarlyStarts();
     QApplication qapp(argc, argv);
     platform::MarkStartup("toolkit ready");
     std::vector<std::string> args(argv, argv + argc);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <cstdlib>
 #include <utility>
 
 #include <cstdio>
@@ -38,6 +39,12 @@ QRect PictureRect(const QRect& view, double aspect) {
         w = static_cast<int>(h * aspect + 0.5);
     }
     return QRect(view.x() + (view.width() - w) / 2, view.y() + (view.height() - h) / 2, w, h);
+}
+
+bool ShowsOneToOne(const QSize& picture, const QSize& fitted) {
+    if (picture.isEmpty() || fitted.isEmpty()) return false;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= kOneToOneSlack * b; };
+    return near(picture.width(), fitted.width()) && near(picture.height(), fitted.height());
 }
 
 FrameStore::~FrameStore() { Clear(); }
@@ -94,6 +101,7 @@ void FrameStore::Clear() {
         source = std::exchange(m_source, nullptr);
         caps = std::exchange(m_sourceCaps, nullptr);
         m_aspect = 0.0;
+        m_squareOwn = QSize();
     }
     if (source) gst_sample_unref(source);
     if (caps) gst_caps_unref(caps);
@@ -105,11 +113,13 @@ void FrameStore::PutSourceCaps(GstCaps* caps) {
     if (!caps || !gst_video_info_from_caps(&info, caps)) return;
     const double par = GST_VIDEO_INFO_PAR_D(&info) ? double(GST_VIDEO_INFO_PAR_N(&info)) / GST_VIDEO_INFO_PAR_D(&info) : 1.0;
     const double aspect = info.height ? par * info.width / info.height : 0.0;
+    const bool square = GST_VIDEO_INFO_PAR_N(&info) == GST_VIDEO_INFO_PAR_D(&info);
     GstCaps* old = nullptr;
     {
         std::lock_guard lock(m_lock);
         old = std::exchange(m_sourceCaps, gst_caps_ref(caps));
         m_aspect = aspect;
+        m_squareOwn = square ? QSize(info.width, info.height) : QSize();
     }
     if (old) gst_caps_unref(old);
     ApplyScale(false);
@@ -151,10 +161,17 @@ QSize FrameStore::ScaledSize() const {
 
 void FrameStore::ApplyScale(bool force) {
     std::lock_guard lock(m_scaleLock);
-    const double aspect = DisplayAspect();
+    double aspect = 0.0;
+    QSize own;
+    {
+        std::lock_guard frameLock(m_lock);
+        aspect = m_aspect;
+        own = m_squareOwn;
+    }
     QSize size;
     if (!m_view.isEmpty() && aspect > 0) size = PictureRect(QRect(QPoint(), m_view), aspect).size();
     if (size.isEmpty()) size = QSize();
+    if (ShowsOneToOne(own, size)) size = own;
     if (size == m_scaled && !force) return;
     m_scaled = size;
     if (!m_scaler) return;

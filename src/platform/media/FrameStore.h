@@ -26,6 +26,15 @@ namespace platform::media {
 // in the view; the whole view when the aspect is unknown.
 QRect PictureRect(const QRect& view, double aspect);
 
+// A picture whose size differs from the one it should be shown at by no more
+// than this share in either direction is shown pixel for pixel, centred (a
+// few rows or columns cut off or left black): resampling every frame by a
+// few per cent costs more than decoding it and blurs it for nothing. A video
+// at its own size in a view that the frame's bars shrink by a few pixels is
+// the usual case.
+constexpr double kOneToOneSlack = 0.04;
+bool ShowsOneToOne(const QSize& picture, const QSize& fitted);
+
 class FrameStore {
 public:
     FrameStore() = default;
@@ -57,7 +66,8 @@ public:
     // User-interface thread: the view the picture is fitted into. An empty
     // view leaves the picture at the video's own size.
     void SetViewSize(const QSize& view);
-    // The size the scaler is asked for; empty when it passes the video's own.
+    // The size the scaler is asked for; empty before the video's format and
+    // the view are known. The video's own size when it is shown one to one.
     QSize ScaledSize() const;
 
     // The widget to repaint when a frame arrives, or null. Set and cleared on
@@ -73,6 +83,7 @@ private:
     GstCaps* m_sourceCaps = nullptr;
     GstSample* m_source = nullptr;
     double m_aspect = 0.0;
+    QSize m_squareOwn;  // the video's own size when its pixels are square
     QObject* m_target = nullptr;
 
     // Held while a size is worked out and handed to the filter, so that the

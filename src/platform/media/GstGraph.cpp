@@ -5,6 +5,7 @@
 #include "platform/media/EventQueue.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/LinkBeforePush.h"
 #include "platform/media/MediaLocation.h"
 #include "platform/media/PipelineLife.h"
 #include "platform/media/ResponsiveWait.h"
@@ -203,6 +204,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     g_object_get(playbin, "flags", &flags, nullptr);
     g_object_set(playbin, "flags", (flags & ~(kSoftVolumeFlag | kSoftColourBalanceFlag)) | kNativeVideoFlag, nullptr);
     g_object_set(playbin, "uri", where.uri.c_str(), "video-sink", videoSink, "audio-sink", audio.bin, nullptr);
+    GuardEarlyPushes(playbin);
 
     {
         std::lock_guard lock(m_bus->lock);

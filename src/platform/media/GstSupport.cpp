@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -51,34 +53,86 @@ void EnsureGstInitialised() {
 }
 
 namespace {
-std::thread g_warmUp;
+
+// The warm-up's one thread: the framework and the small plug-ins at once;
+// the decoder library only when the program says it will use media.
+struct WarmUp {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool decoders = false;  // the program will use media: load them
+    bool ending = false;    // the program ends: load nothing more
+};
+
+WarmUp& TheWarmUp() {
+    static WarmUp warmUp;
+    return warmUp;
+}
+
+void LoadPlugins(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
+    }
+}
+
+void RunWarmUp() {
+    EnsureGstInitialised();
+    // Loading a plug-in holds GStreamer's one loading lock: an opening that
+    // needs a small plug-in while the big decoder library loads waits for
+    // all of it. So what an opening asks for before it decodes comes first,
+    // in that order (sinks and the outputs the automatic audio sink tries,
+    // typefinding, containers, parsers).
+    LoadPlugins({"playback", "coreelements", "videoconvertscale", "app", "audioconvert", "audiofx", "audioresample",
+                 "volume", "autodetect", "pulseaudio", "oss4", "ossaudio", "typefindfunctions", "isomp4",
+                 "mpegpsdemux", "videoparsersbad", "audioparsers"});
+    platform::MarkStartup("media plug-ins loaded");
+    // The decoders load while an opening finds the type and reads the
+    // container. Their libraries take a few hundred milliseconds to load,
+    // under the dynamic loader's lock, which the toolkit needs while it
+    // starts: they wait until the program has its toolkit and says it will
+    // use media.
+    WarmUp& warmUp = TheWarmUp();
+    {
+        std::unique_lock lock(warmUp.lock);
+        warmUp.changed.wait(lock, [&] { return warmUp.decoders || warmUp.ending; });
+        if (warmUp.ending) return;
+    }
+    LoadPlugins({"libav"});
+    platform::MarkStartup("decoder plug-ins loaded");
+}
+
 }  // namespace
 
-void WarmUpInBackground() {
+void StartWarmUp() {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_warmUp = std::thread([] {
-            EnsureGstInitialised();
-            // Roughly in the order an opening asks for them.
-            const char* plugins[] = {"playback",    "typefindfunctions", "libav",  "isomp4",  "mpegpsdemux",
-                                     "videoparsersbad", "audioparsers", "videoconvertscale", "app",
-                                     "audioconvert", "audiofx", "audioresample", "volume", "autodetect",
-                                     "pulseaudio"};
-            for (const char* name : plugins) {
-                if (GstPlugin* plugin = gst_plugin_load_by_name(name)) gst_object_unref(plugin);
-            }
-            platform::MarkStartup("media plug-ins loaded");
-        });
+        TheWarmUp().thread = std::thread(RunWarmUp);
         // A program that ends early (nothing to open) must not tear down
         // libraries under a thread still loading plug-ins.
         std::atexit(FinishWarmUp);
     });
 }
 
+void WarmUpInBackground() {
+    StartWarmUp();
+    WarmUp& warmUp = TheWarmUp();
+    {
+        std::lock_guard lock(warmUp.lock);
+        warmUp.decoders = true;
+    }
+    warmUp.changed.notify_all();
+}
+
 void FinishWarmUp() {
-    static std::mutex lock;
-    std::lock_guard guard(lock);
-    if (g_warmUp.joinable()) g_warmUp.join();
+    static std::mutex finishing;
+    std::lock_guard guard(finishing);
+    WarmUp& warmUp = TheWarmUp();
+    {
+        std::lock_guard lock(warmUp.lock);
+        warmUp.ending = true;
+    }
+    warmUp.changed.notify_all();
+    if (warmUp.thread.joinable()) warmUp.thread.join();
 }
 
 HRESULT HresultFromGstError(GQuark domain, int code) {

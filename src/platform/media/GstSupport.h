@@ -11,11 +11,15 @@ namespace platform::media {
 
 // gst_init exactly once, on first use, from whichever thread gets there.
 void EnsureGstInitialised();
-// Starts, once, a thread that initialises GStreamer and loads the plug-ins
-// nearly every opening needs (the big decoder library above all), so that the
-// first opening finds them loaded.
+// Starts, once, a thread that initialises GStreamer and loads the small
+// plug-ins nearly every opening needs, so that the first opening finds them
+// loaded. The program's entry calls it before the toolkit starts.
+void StartWarmUp();
+// The program will use media: the warm-up (started if need be) goes on to
+// the big decoder library.
 void WarmUpInBackground();
-// Waits for that thread to end; the program calls it before it ends.
+// Ends the warm-up (it loads nothing more) and waits for its thread; the
+// program calls it before it ends.
 void FinishWarmUp();
 
 // The HRESULT the product sees for a GStreamer error raised while rendering.

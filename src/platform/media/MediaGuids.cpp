@@ -4,6 +4,7 @@
 #include "platform/media/DShow.h"
 #include "platform/media/GstGraph.h"
 #include "platform/media/GstSupport.h"
+#include "platform/sys/StartupClock.h"
 
 #include <mutex>
 
@@ -36,6 +37,12 @@ HRESULT CoInitialize(void*) {
 }
 
 void CoUninitialize() { platform::media::FinishWarmUp(); }
+
+namespace {
+// The program begins the warm-up before its toolkit, which it would
+// otherwise wait for; CoInitialize lets it go on to the decoders.
+[[maybe_unused]] const bool g_warmUpEarly = (platform::AddEarlyStart(&platform::media::StartWarmUp), true);
+}  // namespace
 
 namespace platform::media {
 HRESULT CreateFilterGraph(REFIID iid, void** ppv) {

@@ -38,22 +38,27 @@ void VideoWidget::paintEvent(QPaintEvent*) {
     }
     double aspect = m_frames->DisplayAspect();
     if (aspect <= 0) aspect = double(image.width()) / image.height();
-    const QRect target = PictureRect(all, aspect);
-    if (target.top() > 0) {
-        painter.fillRect(0, 0, all.width(), target.top(), Qt::black);
-        painter.fillRect(0, target.bottom() + 1, all.width(), all.height() - target.bottom() - 1, Qt::black);
-    }
-    if (target.left() > 0) {
-        painter.fillRect(0, 0, target.left(), all.height(), Qt::black);
-        painter.fillRect(target.right() + 1, 0, all.width() - target.right() - 1, all.height(), Qt::black);
-    }
+    const QRect fitted = PictureRect(all, aspect);
+    // A picture close to the fitted size is drawn pixel for pixel, centred,
+    // whatever the view cuts off; see kOneToOneSlack.
+    const bool oneToOne = image.size() == fitted.size() || ShowsOneToOne(image.size(), fitted.size());
+    const QRect target = oneToOne ? QRect(QPoint((all.width() - image.width()) / 2, (all.height() - image.height()) / 2),
+                                          image.size())
+                                  : fitted;
+    const QRect shown = target.intersected(all);
+    if (shown.top() > 0) painter.fillRect(0, 0, all.width(), shown.top(), Qt::black);
+    if (shown.bottom() < all.bottom())
+        painter.fillRect(0, shown.bottom() + 1, all.width(), all.bottom() - shown.bottom(), Qt::black);
+    if (shown.left() > 0) painter.fillRect(0, 0, shown.left(), all.height(), Qt::black);
+    if (shown.right() < all.right())
+        painter.fillRect(shown.right() + 1, 0, all.right() - shown.right(), all.height(), Qt::black);
     if (target != m_painted) {
         m_painted = target;
         const QPoint at = mapTo(window(), target.topLeft());
         LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
                   at.x(), at.y(), image.width(), image.height());
     }
-    if (image.size() == target.size()) {
+    if (oneToOne) {
         painter.drawImage(target.topLeft(), image);
     } else {
         // A picture scaled for another size: the first one before the view

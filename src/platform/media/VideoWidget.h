@@ -1,7 +1,8 @@
 // The window that shows the graph's pictures inside the owner window: the
-// newest frame fitted to it, aspect ratio kept, black bars around it. The
-// widget tells the store its size, and GStreamer scales the frames to fit, so
-// painting is a plain copy. Mouse
+// newest frame fitted to it, aspect ratio kept, black bars around it (a
+// frame within a few per cent of the fitted size is drawn pixel for pixel,
+// centred). The widget tells the store its size, and GStreamer scales the
+// frames to fit, so painting is a plain copy. Mouse
 // and key input on the picture goes on to the message drain, so the frame
 // window reacts to clicks on the video as on its own client area.
 #pragma once

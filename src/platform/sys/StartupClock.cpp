@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,6 +63,19 @@ bool CloseStartup(const char* milestone) {
     if (g_closed.exchange(true)) return false;
     Write(milestone);
     return true;
+}
+
+namespace {
+std::vector<void (*)()>& EarlyStarts() {
+    static std::vector<void (*)()> starts;
+    return starts;
+}
+}  // namespace
+
+void AddEarlyStart(void (*start)()) { EarlyStarts().push_back(start); }
+
+void RunEarlyStarts() {
+    for (auto start : EarlyStarts()) start();
 }
 
 }  // namespace platform

@@ -14,4 +14,12 @@ bool CloseStartup(const char* milestone);
 // Milliseconds since the process started.
 double MillisecondsSinceProcessStart();
 
+// Slow work a layer can begin before the toolkit is up (the toolkit takes
+// 100-200 ms to start): a layer adds its starter when the program is loaded,
+// and the program's entry runs the starters first thing. A starter must be
+// safe to call again later (the layer's own use still calls it) and must
+// not wait.
+void AddEarlyStart(void (*start)());
+void RunEarlyStarts();
+
 }  // namespace platform
