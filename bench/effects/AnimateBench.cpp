@@ -11,6 +11,7 @@
 #include "app/TavrinApp.h"
 #include "effects/Animation.h"
 #include "effects/TavrinView.h"
+#include "ViewBench.h"
 #include "effects/TransformPageLink.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/sys/Text.h"
@@ -37,25 +38,11 @@ CTavrinApp theApp;
 
 namespace {
 
+using view_bench::CpuMs;
+using view_bench::ServerCpuMs;
+using view_bench::SizeView;
+
 using Clock = std::chrono::steady_clock;
-
-double CpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// CPU milliseconds the display server has used, or 0 when it is not known.
-double ServerCpuMs() {
-    const char* pid = std::getenv("XSERVER_PID");
-    if (!pid || !*pid) return 0;
-    std::ifstream stat(std::string("/proc/") + pid + "/stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
-    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
-}
 
 double g_seconds = 1.0;
 std::string g_filter;
@@ -104,18 +91,6 @@ std::vector<std::pair<CLSID, std::string>> ImageTransforms() {
         if (g_filter.empty() || name.find(g_filter) != std::string::npos) out.emplace_back(id, name);
     }
     return out;
-}
-
-// Makes the view's client area exactly width x height.
-void SizeView(CTavrinView* view, int width, int height) {
-    QWidget* widget = platform::WidgetFromHandle(view->GetSafeHwnd());
-    QWidget* top = widget->window();
-    for (int attempt = 0; attempt < 20 && widget->size() != QSize(width, height); ++attempt) {
-        top->resize(top->size() + QSize(width, height) - widget->size());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
 }
 
 void LoadInputs(CTavrinView* view, const QString& folder, int width, int height) {

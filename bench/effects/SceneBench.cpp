@@ -15,6 +15,7 @@
 #include "app/EffectMedia.h"
 #include "app/TavrinApp.h"
 #include "effects/TavrinView.h"
+#include "ViewBench.h"
 #include "platform/afx/Messages.h"
 #include "platform/afx/QtHandles.h"
 #include "playback/TavrinDoc.h"
@@ -36,39 +37,14 @@ CTavrinApp theApp;
 
 namespace {
 
+using view_bench::CpuMs;
+using view_bench::ServerCpuMs;
+using view_bench::SizeView;
+
 using Clock = std::chrono::steady_clock;
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double ServerCpuMs() {
-    const char* pid = std::getenv("XSERVER_PID");
-    if (!pid || !*pid) return 0;
-    std::ifstream stat(std::string("/proc/") + pid + "/stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
-    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
-}
 
 double g_seconds = 1.0;
 int g_sheetToken = 0;
-
-void SizeView(CTavrinView* view, int width, int height) {
-    QWidget* widget = platform::WidgetFromHandle(view->GetSafeHwnd());
-    QWidget* top = widget->window();
-    for (int attempt = 0; attempt < 20 && widget->size() != QSize(width, height); ++attempt) {
-        top->resize(top->size() + QSize(width, height) - widget->size());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    view->UpdateWindow();
-}
 
 CLSID Explode() {
     CComPtr<ICatInformation> cats;
@@ -151,6 +127,7 @@ void RunAll() {
                 "drag cpu ms", "server ms");
     for (const QSize& size : sizes) {
         SizeView(view, size.width(), size.height());
+        view->UpdateWindow();
         view->SetProgress(0.0f, nullptr);
         const double unchanged = RenderCost(view, false);
         const double changed = RenderCost(view, true);
