@@ -22,7 +22,7 @@ namespace {
 // arenas of their own up to eight per core. Freed memory stays scattered
 // over all of them, where trimming cannot return it: over a thousand media
 // the resident size kept growing by 5 to 7 MiB. Four arenas hold it near
-// flat (under 2 MiB) at no measurable cost in decoding (bench/media/
+// flat (within 3 MiB) at no measurable cost in decoding (bench/media/
 // soak_bench and the whole-file CPU run of bench/app/first-frame.sh).
 void LimitMallocArenas() {
     if (std::getenv("MALLOC_ARENA_MAX")) return;  // the user's own choice stands
