@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -90,7 +92,11 @@ void RouteMouseUnderModal() {
         LOG_WARNING("input", "no input extension: the view gets no mouse under a modal window");
         return;
     }
-    qGuiApp->installNativeEventFilter(new ModalMouseFilter(xi->major_opcode));
+    // Kept to the end of the process; a filter outliving the application
+    // only finds no application to leave.
+    static std::unique_ptr<ModalMouseFilter> filter;
+    filter = std::make_unique<ModalMouseFilter>(xi->major_opcode);
+    qGuiApp->installNativeEventFilter(filter.get());
 }
 
 }  // namespace platform
