@@ -7,7 +7,9 @@ through the XDND protocol, with this program as the drag source.
 WINDOW is the target's window id; X Y are root coordinates inside it.
 Exits 0 once the target has taken the dropped data (it may finish the drop
 later: a program that acts on a drop before answering finishes when it is
-done), 1 when it refused or nothing came within 5 s.
+done), 1 when it still refused or nothing came within 5 s. A refusal is
+not final until then: as a hand moving over the window would, the position
+is sent again (a target may refuse while it is still busy or mapping).
 """
 import sys
 import time
@@ -35,10 +37,17 @@ def main():
         target.send_event(event)
         d.flush()
 
+    def position():
+        send("XdndPosition", [0, (x << 16) | y, X.CurrentTime, action_copy])
+
     send("XdndEnter", [XDND_VERSION << 24, uri_list, 0, 0])
-    send("XdndPosition", [0, (x << 16) | y, X.CurrentTime, action_copy])
+    position()
     accepted, dropped, delivered, end = None, False, False, time.time() + 5
+    refusals, retry_at = 0, None
     while time.time() < end:
+        if retry_at is not None and time.time() >= retry_at:
+            retry_at = None
+            position()
         if not d.pending_events():
             time.sleep(0.01)
             continue
@@ -46,8 +55,9 @@ def main():
         if e.type == X.ClientMessage and e.client_type == atom("XdndStatus"):
             accepted = bool(e.data[1][1] & 1)
             if not accepted:
-                send("XdndLeave", [0, 0, 0, 0])
-                return 1
+                refusals += 1
+                retry_at = time.time() + 0.2
+                continue
             if not dropped:
                 send("XdndDrop", [0, X.CurrentTime, 0, 0])
                 dropped = True
@@ -63,7 +73,13 @@ def main():
             end = min(end, time.time() + 1)
         elif e.type == X.ClientMessage and e.client_type == atom("XdndFinished"):
             return 0
-    return 0 if delivered else 1
+    if delivered:
+        return 0
+    if not dropped:
+        send("XdndLeave", [0, 0, 0, 0])
+    what = "refused the drop %d times" % refusals if refusals else "never answered" if accepted is None else "took no data"
+    print("xdnd-drop: the target %s" % what, file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":
