@@ -19,7 +19,13 @@ px=$((WX + WW / 2)) py=$((WY + WH / 2))
 "$E2E_DRAG_SOURCE" "$drop/zulu-red.mpg" "$drop/alpha-blue.mpg" >"$E2E_WORK/drag.out" 2>&1 &
 e2e_wait_window "^pomrel drag source\$" >/dev/null
 src=$(e2e_wait_window "^pomrel drag source\$")
-xdotool windowmove --sync "$src" 40 40
+# Put the source beside the player, never over it: the drop must land on the
+# player, not back on the source that the window manager may stack above it.
+if [ $((px + WW / 2 + 260)) -le 1280 ]; then
+  xdotool windowmove --sync "$src" $((px + WW / 2 + 40)) 40
+else
+  xdotool windowmove --sync "$src" 20 40
+fi
 e2e_geometry "$src"
 sx=$((WX + WW / 2)) sy=$((WY + WH / 2))
 
