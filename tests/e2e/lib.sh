@@ -47,6 +47,12 @@ e2e_fail() {
 }
 e2e_note() { echo "e2e: $*"; }
 
+# Ends the test as skipped (ctest shows "Not Run") with the reason.
+e2e_skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
 # Polls a command until it succeeds; fails the test after timeout seconds.
 e2e_until() {
   local timeout=$1 what=$2; shift 2

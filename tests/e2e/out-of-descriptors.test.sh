@@ -4,6 +4,12 @@
 # comes and is painted, Return dismisses it, and the player still answers
 # keys: Ctrl+E ends it with the dropped title saved in its playlist file.
 source "$E2E_LIB"
+# The undefined-behaviour checker opens a pipe to test whether memory can be
+# read, and reports any virtual call it cannot verify that way as an error:
+# with no descriptor left, every such check fails in a sound program.
+if ldd "$E2E_PROGRAM" 2>/dev/null | grep -q libubsan; then
+  e2e_skip "the program is built with the undefined-behaviour checker, which needs free descriptors itself"
+fi
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 cp "$E2E_MEDIA/clip.avi" "$E2E_RUN/second.avi"
