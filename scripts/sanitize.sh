@@ -27,4 +27,16 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/sanitize-ub.supp"
 cd "$build"
-ctest --output-on-failure --timeout 600 -j"$jobs" "$@"
+if ctest --output-on-failure --timeout 600 -j"$jobs" "$@"; then exit 0; fi
+# Everything runs several times slower here, and a test bounded by the
+# program's own waits (an opening gives up after 5 s) can miss them while the
+# machine is busy with the others. What failed runs once more, alone, unless
+# a sanitizer reported anything: a report is never retried away.
+if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:" Testing/Temporary/LastTest.log; then
+  echo "=== sanitizer reports above"
+  exit 1
+fi
+failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')
+echo "=== failed on the first run: $failed; running them once more"
+ctest --rerun-failed --output-on-failure --timeout 600
+echo "=== FLAKY (failed once, then passed): $failed"

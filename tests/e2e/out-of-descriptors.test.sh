@@ -7,7 +7,8 @@ source "$E2E_LIB"
 # The undefined-behaviour checker opens a pipe to test whether memory can be
 # read, and reports any virtual call it cannot verify that way as an error:
 # with no descriptor left, every such check fails in a sound program.
-if ldd "$E2E_PROGRAM" 2>/dev/null | grep -q libubsan; then
+# (The listing is read whole: grep -q could end the pipe early.)
+if [[ $(ldd "$E2E_PROGRAM" 2>/dev/null) == *libubsan* ]]; then
   e2e_skip "the program is built with the undefined-behaviour checker, which needs free descriptors itself"
 fi
 e2e_start_display
