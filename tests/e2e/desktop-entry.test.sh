@@ -44,9 +44,16 @@ cp "$E2E_MEDIA/vcd/MPEGAV/AVSEQ02.DAT" "$E2E_RUN/alpha-blue.mpg"
 (cd "$E2E_RUN" && in_home env PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=xcb POMREL_LOG=debug POMREL_LOG_FILE="$E2E_LOG" \
   gio launch "$entry" "$E2E_RUN/zulu-red.mpg" "$E2E_RUN/alpha-blue.mpg") || e2e_fail "gio launch failed"
 # Started by the launcher, not by the harness: the window tells its process.
-e2e_until 20 "the player's window" xdotool search --onlyvisible --name '^zulu-red\.mpg - Pomrel Player XP$'
-win=$(xdotool search --onlyvisible --name '^zulu-red\.mpg - Pomrel Player XP$' | tail -n 1)
-E2E_APP_PID=$(xdotool getwindowpid "$win")
+# The caption can change between two looks while the title's first entry
+# opens again (slowly, under the sanitizers), so the window and its process
+# are taken together, whenever the caption shows.
+for _ in $(seq 200); do
+  win=$(xdotool search --onlyvisible --name '^zulu-red\.mpg - Pomrel Player XP$' 2>/dev/null | tail -n 1 || true)
+  [ -n "$win" ] && E2E_APP_PID=$(xdotool getwindowpid "$win" 2>/dev/null || true)
+  [ -n "$E2E_APP_PID" ] && break
+  sleep 0.1
+done
+[ -n "$E2E_APP_PID" ] || e2e_fail "no window \"zulu-red.mpg - Pomrel Player XP\" within 20 s"
 e2e_wait_main_window alpha-blue.mpg 15 >/dev/null
 e2e_focus "$win"
 e2e_key ctrl+e
