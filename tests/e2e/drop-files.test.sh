@@ -21,7 +21,8 @@ e2e_wait_window "^pomrel drag source\$" >/dev/null
 src=$(e2e_wait_window "^pomrel drag source\$")
 # Put the source beside the player, never over it: the drop must land on the
 # player, not back on the source that the window manager may stack above it.
-if [ $((px + WW / 2 + 260)) -le 1280 ]; then
+read -r screen_w _ < <(xdotool getdisplaygeometry)
+if [ $((px + WW / 2 + 260)) -le "$screen_w" ]; then
   xdotool windowmove --sync "$src" $((px + WW / 2 + 40)) 40
 else
   xdotool windowmove --sync "$src" 20 40

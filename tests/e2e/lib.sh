@@ -27,6 +27,11 @@ e2e_cleanup() {
   if [ "$status" -ne 0 ]; then
     echo "--- program log (last 60 lines)"
     tail -n 60 "$E2E_LOG" 2>/dev/null || true
+    # What a sanitizer said of the program goes to its standard error.
+    if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$E2E_WORK/stdout.log" 2>/dev/null; then
+      echo "--- sanitizer report of the program"
+      grep -E -A 30 "ERROR: (Address|Leak)Sanitizer|runtime error:" "$E2E_WORK/stdout.log" | head -n 80
+    fi
     [ -n "${E2E_KEEP:-}" ] && echo "--- kept: $E2E_WORK"
   fi
   [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
