@@ -19,6 +19,7 @@
 #include "platform/afx/Messages.h"
 #include "platform/afx/QtHandles.h"
 #include "playback/TavrinDoc.h"
+#include "support/TransformCatalog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,15 +48,8 @@ double g_seconds = 1.0;
 int g_sheetToken = 0;
 
 CLSID Explode() {
-    CComPtr<ICatInformation> cats;
-    CComPtr<IEnumGUID> classes;
-    CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &classes);
-    GUID id;
-    while (classes->Next(1, &id, nullptr) == S_OK) {
-        std::string name;
-        if (SUCCEEDED(cats->GetClassDisplayName(id, &name)) && name == "Explode") return id;
+    for (const auto& [id, name] : TransformsOfCategory(CATID_DX3DTransform)) {
+        if (name == "Explode") return id;
     }
     return GUID_NULL;
 }

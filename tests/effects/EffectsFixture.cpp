@@ -2,6 +2,7 @@
 
 #include "platform/afx/QtHandles.h"
 #include "platform/sys/Text.h"
+#include "support/TransformCatalog.h"
 
 #include <QWidget>
 
@@ -62,16 +63,10 @@ void EffectsTest::LoadImage(int index, const std::string& path) {
 }
 
 CLSID EffectsTest::TransformNamed(const std::string& name) {
-    CComPtr<ICatInformation> cats;
-    CComPtr<IEnumGUID> classes;
-    EXPECT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                               reinterpret_cast<void**>(&cats)),
-              S_OK);
-    cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &classes);
-    GUID id;
-    while (classes->Next(1, &id, nullptr) == S_OK) {
-        std::string shown;
-        if (SUCCEEDED(cats->GetClassDisplayName(id, &shown)) && shown == name) return id;
+    const auto catalog = TransformsOfCategory(CATID_DXImageTransform);
+    EXPECT_FALSE(catalog.empty()) << "the category manager lists no 2-D transform";
+    for (const auto& [id, shown] : catalog) {
+        if (shown == name) return id;
     }
     ADD_FAILURE() << "no transform named " << name;
     return GUID_NULL;

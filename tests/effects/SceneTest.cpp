@@ -10,6 +10,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/Messages.h"
 #include "support/TinyMeshes.h"
+#include "support/TransformCatalog.h"
 
 #include <cmath>
 #include <fstream>
@@ -19,15 +20,8 @@ using namespace effects_test;
 namespace {
 
 CLSID MeshTransformNamed(const std::string& name) {
-    CComPtr<ICatInformation> cats;
-    CComPtr<IEnumGUID> classes;
-    CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &classes);
-    GUID id;
-    while (classes->Next(1, &id, nullptr) == S_OK) {
-        std::string shown;
-        if (SUCCEEDED(cats->GetClassDisplayName(id, &shown)) && shown == name) return id;
+    for (const auto& [id, shown] : TransformsOfCategory(CATID_DX3DTransform)) {
+        if (shown == name) return id;
     }
     ADD_FAILURE() << "no 3-D transform named " << name;
     return GUID_NULL;

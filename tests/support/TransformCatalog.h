@@ -1,0 +1,27 @@
+// The registered transforms of one category with their display names, in the
+// order the category manager lists them (what the transform page offers).
+// Tests and benchmarks pick their transforms from it.
+#pragma once
+
+#include "platform/com/Com.h"
+#include "platform/dx/DXTransform.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::vector<std::pair<CLSID, std::string>> TransformsOfCategory(const CATID& category) {
+    std::vector<std::pair<CLSID, std::string>> out;
+    CComPtr<ICatInformation> cats;
+    if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
+                                reinterpret_cast<void**>(&cats))))
+        return out;
+    CComPtr<IEnumGUID> classes;
+    if (FAILED(cats->EnumClassesOfCategories(1, &category, 0, nullptr, &classes))) return out;
+    GUID id;
+    while (classes->Next(1, &id, nullptr) == S_OK) {
+        std::string name;
+        if (SUCCEEDED(cats->GetClassDisplayName(id, &name))) out.emplace_back(id, name);
+    }
+    return out;
+}
