@@ -12,6 +12,7 @@
 #include "effects/Animation.h"
 #include "effects/TavrinView.h"
 #include "ViewBench.h"
+#include "support/TransformCatalog.h"
 #include "effects/TransformPageLink.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/sys/Text.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <cstdio>
 #include <string>
@@ -79,15 +81,7 @@ struct Row {
 
 std::vector<std::pair<CLSID, std::string>> ImageTransforms() {
     std::vector<std::pair<CLSID, std::string>> out;
-    CComPtr<ICatInformation> cats;
-    CComPtr<IEnumGUID> classes;
-    CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &classes);
-    GUID id;
-    while (classes->Next(1, &id, nullptr) == S_OK) {
-        std::string name;
-        cats->GetClassDisplayName(id, &name);
+    for (auto& [id, name] : TransformsOfCategory(CATID_DXImageTransform)) {
         if (g_filter.empty() || name.find(g_filter) != std::string::npos) out.emplace_back(id, name);
     }
     return out;
@@ -232,6 +226,11 @@ int main(int argc, char** argv) {
     if (argc > 1) g_seconds = std::atof(argv[1]);
     if (argc > 2) g_filter = argv[2];
     if (argc > 3) args.push_back(argv[3]);
+    // Only the 2-D transforms are measured, on the effects display shown
+    // without the sheet; the 3-D output, made for it at the first paint, then
+    // stops the run on a message box from the viewport. The program runs
+    // without the 3-D engine instead.
+    setenv("POMREL_NO_RETAINED_MODE", "1", 1);
     args.push_back(nullptr);
     return AfxWinMain(static_cast<int>(args.size()) - 1, args.data());
 }
