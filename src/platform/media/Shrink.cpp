@@ -1,0 +1,342 @@
+#include "platform/media/Shrink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#define POMREL_SHRINK_AVX2 1
+#endif
+
+namespace platform::media {
+
+namespace {
+constexpr int kOne = 1 << ResampleTaps::kBits;
+constexpr int kBlock = ResampleTaps::kBlock;
+// The vertical pass keeps 7 bits more than the input, so that its rows fit
+// signed 16 bits and the horizontal pass can multiply them in pairs (two
+// products of at most 2^14 * 2^15 still fit 32 bits); the horizontal pass
+// takes the 7 bits off again with its own weights' bits.
+constexpr int kMidBits = 7;
+constexpr int kMidShift = ResampleTaps::kBits - kMidBits;
+constexpr int kOutShift = ResampleTaps::kBits + kMidBits;
+
+// One output row of one plane from Taps() input rows, as 16-bit samples
+// with kMidBits more bits than the input.
+void VerticalTail(const uint8_t* src, int stride, const int16_t* w, int taps, int from, int width, int16_t* mid) {
+    for (int x = from; x < width; ++x) {
+        int32_t sum = 1 << (kMidShift - 1);
+        for (int k = 0; k < taps; ++k) sum += w[k] * src[static_cast<ptrdiff_t>(k) * stride + x];
+        mid[x] = static_cast<int16_t>(sum >> kMidShift);
+    }
+}
+
+#if defined(POMREL_SHRINK_AVX2)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// As the SSE2 pass below, sixteen pixels per step in one register. The sums
+// of a step are kept as pixels 0-3 and 8-11, then 4-7 and 12-15 (the order
+// AVX2's in-lane unpacking leaves them in); packing the two halves back to
+// 16 bits, again in lanes, puts the pixels in their order again.
+__attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride, const int16_t* w, int n, int width,
+                                                  int32_t* sum, int16_t* mid) {
+    const int whole = width / 16 * 16;
+    for (int k = 0; k < n; k += 2) {
+        const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
+        const bool pair = k + 1 < n;
+        const uint8_t* bottom = pair ? top + stride : top;
+        const uint32_t wa = static_cast<uint16_t>(w[k]);
+        const uint32_t wb = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
+        const __m256i weights = _mm256_set1_epi32(static_cast<int>(wa | wb << 16));
+        auto* acc = reinterpret_cast<__m256i*>(sum);
+        for (int x = 0; x < whole; x += 16, acc += 2) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)));
+            __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights);
+            __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights);
+            if (k > 0) {
+                lo = _mm256_add_epi32(lo, _mm256_loadu_si256(acc));
+                hi = _mm256_add_epi32(hi, _mm256_loadu_si256(acc + 1));
+            }
+            _mm256_storeu_si256(acc, lo);
+            _mm256_storeu_si256(acc + 1, hi);
+        }
+    }
+    const __m256i round = _mm256_set1_epi32(1 << (kMidShift - 1));
+    for (int x = 0; x < whole; x += 16) {
+        const __m256i lo = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x)), round), kMidShift);
+        const __m256i hi = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x + 8)), round), kMidShift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + x), _mm256_packs_epi32(lo, hi));
+    }
+    VerticalTail(src, stride, w, n, whole, width, mid);
+}
+#endif
+
+#if defined(__SSE2__)
+// Two input rows at a time, each pass along the whole row (one stream per
+// row, which the prefetcher follows; the sums, 4 bytes a pixel, stay in the
+// first-level cache): the rows' bytes interleaved, widened to 16 bits and
+// multiplied in pairs by the two rows' weights, sixteen pixels per step.
+void Vertical(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int32_t* sum,
+              int16_t* mid, [[maybe_unused]] bool avx2) {
+    const int16_t* w = taps.Weights(row);
+    const uint8_t* src = plane + static_cast<ptrdiff_t>(taps.First(row)) * stride;
+    const int n = taps.Taps();
+#if defined(POMREL_SHRINK_AVX2)
+    if (avx2) {
+        VerticalAvx2(src, stride, w, n, width, sum, mid);
+        return;
+    }
+#endif
+    const int whole = width / 16 * 16;
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < n; k += 2) {
+        const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
+        const bool pair = k + 1 < n;
+        const uint8_t* bottom = pair ? top + stride : top;
+        const uint32_t wa = static_cast<uint16_t>(w[k]);
+        const uint32_t wb = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
+        const __m128i weights = _mm_set1_epi32(static_cast<int>(wa | wb << 16));
+        auto* acc = reinterpret_cast<__m128i*>(sum);
+        for (int x = 0; x < whole; x += 16, acc += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+            const __m128i lo = _mm_unpacklo_epi8(a, b);
+            const __m128i hi = _mm_unpackhi_epi8(a, b);
+            __m128i part[4] = {_mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights),
+                               _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), weights),
+                               _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights),
+                               _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights)};
+            for (int i = 0; i < 4; ++i) {
+                if (k > 0) part[i] = _mm_add_epi32(part[i], _mm_loadu_si128(acc + i));
+                _mm_storeu_si128(acc + i, part[i]);
+            }
+        }
+    }
+    const __m128i round = _mm_set1_epi32(1 << (kMidShift - 1));
+    for (int x = 0; x < whole; x += 8) {
+        const __m128i a =
+            _mm_srai_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x)), round), kMidShift);
+        const __m128i b = _mm_srai_epi32(
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x + 4)), round), kMidShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + x), _mm_packs_epi32(a, b));
+    }
+    VerticalTail(src, stride, w, n, whole, width, mid);
+}
+#else
+void Vertical(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int32_t*, int16_t* mid,
+              bool) {
+    VerticalTail(plane + static_cast<ptrdiff_t>(taps.First(row)) * stride, stride, taps.Weights(row), taps.Taps(), 0,
+                 width, mid);
+}
+#endif
+
+// mid holds at least First(j) + Width() samples for every j (zeros past the row).
+void HorizontalTail(const int16_t* mid, const ResampleTaps& taps, int from, uint8_t* line) {
+    const int width = taps.Width();
+    for (int j = from; j < taps.Out(); ++j) {
+        const int16_t* w = taps.Weights(j);
+        const int16_t* m = mid + taps.First(j);
+        int32_t s = 1 << (kOutShift - 1);
+        for (int k = 0; k < width; ++k) s += w[k] * m[k];
+        line[j] = static_cast<uint8_t>(std::clamp(s >> kOutShift, 0, 255));
+    }
+}
+
+#if defined(__SSE2__)
+// Four output samples per step: each one's weights and samples multiplied in
+// pairs, a block of eight at a time, then the four sums folded together,
+// rounded and saturated to bytes at once.
+void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) {
+    static_assert(kBlock == 8, "one SSE2 vector of 16-bit weights per block");
+    const int width = taps.Width();
+    const __m128i round = _mm_set1_epi32(1 << (kOutShift - 1));
+    int j = 0;
+    for (; j + 4 <= taps.Out(); j += 4) {
+        __m128i sum[4];
+        for (int i = 0; i < 4; ++i) {
+            const int16_t* w = taps.Weights(j + i);
+            const int16_t* m = mid + taps.First(j + i);
+            sum[i] = _mm_setzero_si128();
+            for (int b = 0; b < width; b += kBlock)
+                sum[i] =
+                    _mm_add_epi32(sum[i], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + b)),
+                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + b))));
+        }
+        const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(sum[0], sum[1]), _mm_unpackhi_epi32(sum[0], sum[1]));
+        const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(sum[2], sum[3]), _mm_unpackhi_epi32(sum[2], sum[3]));
+        const __m128i total = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+        const __m128i shifted = _mm_srai_epi32(_mm_add_epi32(total, round), kOutShift);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(shifted, shifted), shifted);
+        const int four = _mm_cvtsi128_si32(bytes);
+        std::memcpy(line + j, &four, 4);
+    }
+    HorizontalTail(mid, taps, j, line);
+}
+#else
+void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) { HorizontalTail(mid, taps, 0, line); }
+#endif
+
+uint32_t Clamp8(int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); }
+
+void ConvertTail(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int from,
+                 int width) {
+    constexpr int kBits = YuvToRgb::kBits;
+    for (int j = from; j < width; ++j) {
+        const int l = m.y * (y[j] - m.yOffset) + (1 << (kBits - 1));
+        const int cb = u[j] - 128;
+        const int cr = v[j] - 128;
+        const int r = (l + m.rv * cr) >> kBits;
+        const int g = (l - m.gu * cb - m.gv * cr) >> kBits;
+        const int b = (l + m.bu * cb) >> kBits;
+        out[j] = 0xff000000u | Clamp8(r) << 16 | Clamp8(g) << 8 | Clamp8(b);
+    }
+}
+
+#if defined(__SSE2__)
+// Eight pixels per step: luma paired with one chroma sample and multiplied
+// in pairs (the same sums as ConvertTail, so both give the same pixels).
+void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width) {
+    constexpr int kBits = YuvToRgb::kBits;
+    const auto pairOf = [](int low, int high) {
+        return _mm_set1_epi32(
+            static_cast<int>(static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lumaOffset = _mm_set1_epi16(static_cast<int16_t>(m.yOffset));
+    const __m128i chromaOffset = _mm_set1_epi16(128);
+    const __m128i round = _mm_set1_epi32(1 << (kBits - 1));
+    const __m128i forR = pairOf(m.y, m.rv), forB = pairOf(m.y, m.bu), forG = pairOf(m.y, -m.gu),
+                  forGv = pairOf(-m.gv, 0);
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xff));
+    int j = 0;
+    for (; j + 8 <= width; j += 8) {
+        const auto load = [&](const uint8_t* p, __m128i offset) {
+            return _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + j)), zero),
+                                 offset);
+        };
+        const __m128i l = load(y, lumaOffset), cb = load(u, chromaOffset), cr = load(v, chromaOffset);
+        const __m128i lcrLo = _mm_unpacklo_epi16(l, cr), lcrHi = _mm_unpackhi_epi16(l, cr);
+        const __m128i lcbLo = _mm_unpacklo_epi16(l, cb), lcbHi = _mm_unpackhi_epi16(l, cb);
+        const __m128i crLo = _mm_unpacklo_epi16(cr, zero), crHi = _mm_unpackhi_epi16(cr, zero);
+        const auto finish = [&](__m128i lo, __m128i hi) {
+            return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, round), kBits),
+                                   _mm_srai_epi32(_mm_add_epi32(hi, round), kBits));
+        };
+        const __m128i r = finish(_mm_madd_epi16(lcrLo, forR), _mm_madd_epi16(lcrHi, forR));
+        const __m128i b = finish(_mm_madd_epi16(lcbLo, forB), _mm_madd_epi16(lcbHi, forB));
+        const __m128i g = finish(_mm_add_epi32(_mm_madd_epi16(lcbLo, forG), _mm_madd_epi16(crLo, forGv)),
+                                 _mm_add_epi32(_mm_madd_epi16(lcbHi, forG), _mm_madd_epi16(crHi, forGv)));
+        // Saturated to bytes, then interleaved as B, G, R, 0xff.
+        const __m128i bg = _mm_unpacklo_epi8(_mm_packus_epi16(b, zero), _mm_packus_epi16(g, zero));
+        const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(r, zero), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi16(bg, ra));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm_unpackhi_epi16(bg, ra));
+    }
+    ConvertTail(y, u, v, m, out, j, width);
+}
+#else
+void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width) {
+    ConvertTail(y, u, v, m, out, 0, width);
+}
+#endif
+}  // namespace
+
+ResampleTaps::ResampleTaps(int in, int out) : m_in(in), m_out(out) {
+    if (in <= 0 || out <= 0) return;
+    const double scale = double(in) / out;
+    const double support = std::max(scale, 1.0);
+    const int span = static_cast<int>(std::ceil(2 * support));
+    m_taps = std::min(in, span + 1);
+    m_width = (m_taps + kBlock - 1) / kBlock * kBlock;
+    m_first.resize(out);
+    m_weights.assign(static_cast<size_t>(out) * m_width, 0);
+    std::vector<double> f(m_taps);
+    for (int i = 0; i < out; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int lo = static_cast<int>(std::floor(centre - support)) + 1;
+        const int first = std::clamp(lo, 0, in - m_taps);
+        std::fill(f.begin(), f.end(), 0.0);
+        double total = 0;
+        for (int x = lo; x <= lo + span; ++x) {
+            const double weight = 1.0 - std::abs(x - centre) / support;
+            if (weight <= 0) continue;
+            f[std::clamp(x, 0, in - 1) - first] += weight;
+            total += weight;
+        }
+        m_first[i] = first;
+        int16_t* w = &m_weights[static_cast<size_t>(i) * m_width];
+        int given = 0;
+        int largest = 0;
+        for (int k = 0; k < m_taps; ++k) {
+            w[k] = static_cast<int16_t>(std::lround(f[k] / total * kOne));
+            given += w[k];
+            if (w[k] > w[largest]) largest = k;
+        }
+        w[largest] = static_cast<int16_t>(w[largest] + kOne - given);
+    }
+}
+
+YuvToRgb YuvToRgb::For(double kr, double kb, bool fullRange) {
+    const double kg = 1.0 - kr - kb;
+    const double luma = fullRange ? 1.0 : 255.0 / 219.0;
+    const double chroma = fullRange ? 1.0 : 255.0 / 224.0;
+    const auto fixed = [](double v) { return static_cast<int>(std::lround(v * (1 << kBits))); };
+    return YuvToRgb{fullRange ? 0 : 16,
+                    fixed(luma),
+                    fixed(chroma * 2 * (1 - kr)),
+                    fixed(chroma * 2 * kb * (1 - kb) / kg),
+                    fixed(chroma * 2 * kr * (1 - kr) / kg),
+                    fixed(chroma * 2 * (1 - kb))};
+}
+
+Shrinker::Shrinker([[maybe_unused]] ShrinkVectors vectors) {
+#if defined(POMREL_SHRINK_AVX2)
+    m_avx2 = vectors == ShrinkVectors::Widest && HasAvx2();
+#endif
+}
+
+void Shrinker::Prepare(const YuvPlanes& in, int outWidth, int outHeight) {
+    int widest = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (m_rows[p].In() != in.height[p] || m_rows[p].Out() != outHeight)
+            m_rows[p] = ResampleTaps(in.height[p], outHeight);
+        if (m_columns[p].In() != in.width[p] || m_columns[p].Out() != outWidth)
+            m_columns[p] = ResampleTaps(in.width[p], outWidth);
+        m_line[p].resize(outWidth);
+        widest = std::max(widest, in.width[p]);
+    }
+    m_sum.resize(widest);
+    // Room for the last block of weights past the widest row, kept zero.
+    m_mid.assign(widest + kBlock, 0);
+}
+
+bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
+                   int outHeight) {
+    if (!out || outWidth <= 0 || outHeight <= 0) return false;
+    for (int p = 0; p < 3; ++p)
+        if (!in.data[p] || in.width[p] <= 0 || in.height[p] <= 0) return false;
+    Prepare(in, outWidth, outHeight);
+    for (int row = 0; row < outHeight; ++row) {
+        for (int p = 0; p < 3; ++p) {
+            Vertical(in.data[p], in.stride[p], m_rows[p], row, in.width[p], m_sum.data(), m_mid.data(), m_avx2);
+            Horizontal(m_mid.data(), m_columns[p], m_line[p].data());
+        }
+        auto* line =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
+        Convert(m_line[0].data(), m_line[1].data(), m_line[2].data(), matrix, line, outWidth);
+    }
+    return true;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,314 @@
+// The shrinker behind the default window: its weights, its colours, a slow
+// double-precision model of the same filter, and GStreamer's own scaler on a
+// real frame.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "MediaTestSupport.h"
+#include "platform/media/Shrink.h"
+
+using platform::media::ResampleTaps;
+using platform::media::Shrinker;
+using platform::media::ShrinkVectors;
+using platform::media::YuvPlanes;
+using platform::media::YuvToRgb;
+
+namespace {
+
+constexpr int kOne = 1 << ResampleTaps::kBits;
+
+TEST(ResampleTaps, WeightsAreWholeCentredAndInside) {
+    const struct {
+        int in, out;
+    } cases[] = {{1920, 420}, {1080, 236}, {960, 420}, {640, 420}, {320, 240}, {240, 480},
+                 {37, 16},    {7, 3},      {5, 1},     {1, 4},     {1, 1},     {352, 352}};
+    for (const auto& c : cases) {
+        const ResampleTaps taps(c.in, c.out);
+        SCOPED_TRACE(testing::Message() << c.in << " -> " << c.out);
+        ASSERT_EQ(taps.Width() % ResampleTaps::kBlock, 0);
+        ASSERT_LE(taps.Taps(), taps.Width());
+        const double scale = double(c.in) / c.out;
+        for (int i = 0; i < c.out; ++i) {
+            ASSERT_GE(taps.First(i), 0);
+            ASSERT_LE(taps.First(i) + taps.Taps(), c.in);
+            const int16_t* w = taps.Weights(i);
+            int total = 0;
+            double moment = 0;
+            for (int k = 0; k < taps.Width(); ++k) {
+                ASSERT_GE(w[k], 0);
+                if (k >= taps.Taps()) {
+                    ASSERT_EQ(w[k], 0) << "padding";
+                }
+                total += w[k];
+                moment += double(w[k]) * (taps.First(i) + k);
+            }
+            ASSERT_EQ(total, kOne) << "output " << i;
+            // Away from the edges (where the outermost sample repeats) the
+            // weights balance on the output sample's centre, give or take
+            // what sampling a triangle at whole positions shifts it.
+            const double centre = (i + 0.5) * scale - 0.5;
+            const double reach = std::max(scale, 1.0);
+            if (centre - reach >= 0 && centre + reach <= c.in - 1) {
+                EXPECT_NEAR(moment / kOne, centre, 0.1) << "output " << i;
+            }
+        }
+    }
+}
+
+TEST(ResampleTaps, TheSameSizeCopies) {
+    const ResampleTaps taps(33, 33);
+    for (int i = 0; i < 33; ++i) {
+        const int16_t* w = taps.Weights(i);
+        for (int k = 0; k < taps.Taps(); ++k) EXPECT_EQ(w[k], taps.First(i) + k == i ? kOne : 0) << i << " " << k;
+    }
+}
+
+// A planar picture with rows wider than the picture, as decoders leave them.
+struct Picture {
+    Picture(int w, int h, int chromaW, int chromaH) {
+        const int widths[3] = {w, chromaW, chromaW};
+        const int heights[3] = {h, chromaH, chromaH};
+        for (int p = 0; p < 3; ++p) {
+            width[p] = widths[p];
+            height[p] = heights[p];
+            stride[p] = widths[p] + 13;
+            data[p].assign(static_cast<size_t>(stride[p]) * heights[p], 0xEE);  // padding: never read
+        }
+    }
+    uint8_t& At(int p, int x, int y) { return data[p][static_cast<size_t>(y) * stride[p] + x]; }
+    YuvPlanes Planes() const {
+        YuvPlanes planes{};
+        for (int p = 0; p < 3; ++p) {
+            planes.data[p] = data[p].data();
+            planes.stride[p] = stride[p];
+            planes.width[p] = width[p];
+            planes.height[p] = height[p];
+        }
+        return planes;
+    }
+    std::vector<uint8_t> data[3];
+    int width[3], height[3], stride[3];
+};
+
+// The filter as written down: a triangle one output step wide on each side
+// (at least one input step), the outermost sample repeated past the edges.
+std::vector<double> Model(const Picture& in, int p, int outW, int outH) {
+    const auto weights = [](int from, int to, int i) {
+        const double scale = double(from) / to;
+        const double reach = std::max(scale, 1.0);
+        const double centre = (i + 0.5) * scale - 0.5;
+        std::vector<double> w(from, 0.0);
+        double total = 0;
+        for (int x = static_cast<int>(std::floor(centre - reach)); x <= std::ceil(centre + reach); ++x) {
+            const double v = 1.0 - std::abs(x - centre) / reach;
+            if (v <= 0) continue;
+            w[std::clamp(x, 0, from - 1)] += v;
+            total += v;
+        }
+        for (double& v : w) v /= total;
+        return w;
+    };
+    const int w = in.width[p], h = in.height[p];
+    std::vector<double> rows(static_cast<size_t>(outH) * w, 0.0);
+    for (int i = 0; i < outH; ++i) {
+        const auto wy = weights(h, outH, i);
+        for (int y = 0; y < h; ++y)
+            if (wy[y] > 0)
+                for (int x = 0; x < w; ++x)
+                    rows[static_cast<size_t>(i) * w + x] +=
+                        wy[y] * in.data[p][static_cast<size_t>(y) * in.stride[p] + x];
+    }
+    std::vector<double> out(static_cast<size_t>(outH) * outW, 0.0);
+    for (int j = 0; j < outW; ++j) {
+        const auto wx = weights(w, outW, j);
+        for (int i = 0; i < outH; ++i)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<size_t>(i) * outW + j] += wx[x] * rows[static_cast<size_t>(i) * w + x];
+    }
+    return out;
+}
+
+TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
+    const struct {
+        int w, h, cw, ch, outW, outH;
+    } cases[] = {
+        {1280, 720, 640, 360, 420, 236},  // 720p into the default window
+        {37, 23, 19, 12, 16, 9},          // odd sizes: partial vector blocks everywhere
+        {33, 17, 17, 9, 33, 17},          // same size: conversion only, chroma grown
+        {64, 48, 32, 48, 20, 15},         // 4:2:2
+        {40, 30, 40, 30, 13, 7},          // 4:4:4
+        {8, 8, 4, 4, 1, 1},               // one pixel
+        {5, 3, 3, 2, 4, 3},               // a shrink of less than two
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH);
+        Picture in(c.w, c.h, c.cw, c.ch);
+        for (int p = 0; p < 3; ++p)
+            for (int y = 0; y < in.height[p]; ++y)
+                for (int x = 0; x < in.width[p]; ++x)
+                    // Smooth slopes with noise on top, the whole range of values.
+                    in.At(p, x, y) = static_cast<uint8_t>(std::clamp(
+                        int(128 + 100 * std::sin(x * 0.21 + p) * std::cos(y * 0.17)) + int(random() % 41) - 20, 0,
+                        255));
+        const YuvToRgb matrix = YuvToRgb::For(0.299, 0.114, false);
+        const auto y = Model(in, 0, c.outW, c.outH);
+        const auto u = Model(in, 1, c.outW, c.outH);
+        const auto v = Model(in, 2, c.outW, c.outH);
+        for (const auto vectors : {ShrinkVectors::Widest, ShrinkVectors::Sse2}) {
+            std::vector<uint32_t> out(static_cast<size_t>(c.outW + 3) * c.outH, 0);
+            Shrinker shrinker(vectors);
+            ASSERT_TRUE(shrinker.Run(in.Planes(), matrix, out.data(), (c.outW + 3) * 4, c.outW, c.outH));
+            int worst = 0;
+            for (int row = 0; row < c.outH; ++row) {
+                for (int col = 0; col < c.outW; ++col) {
+                    const size_t i = static_cast<size_t>(row) * c.outW + col;
+                    const double l = 255.0 / 219 * (y[i] - 16);
+                    const double cb = 255.0 / 224 * (u[i] - 128);
+                    const double cr = 255.0 / 224 * (v[i] - 128);
+                    const double kr = 0.299, kb = 0.114, kg = 1 - kr - kb;
+                    const double rgb[3] = {l + 2 * (1 - kr) * cr,
+                                           l - 2 * kb * (1 - kb) / kg * cb - 2 * kr * (1 - kr) / kg * cr,
+                                           l + 2 * (1 - kb) * cb};
+                    const uint32_t pixel = out[static_cast<size_t>(row) * (c.outW + 3) + col];
+                    ASSERT_EQ(pixel >> 24, 0xffu);
+                    const int got[3] = {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
+                    for (int k = 0; k < 3; ++k) {
+                        const int want = std::clamp(static_cast<int>(std::lround(rgb[k])), 0, 255);
+                        worst = std::max(worst, std::abs(got[k] - want));
+                    }
+                }
+                EXPECT_EQ(out[static_cast<size_t>(row) * (c.outW + 3) + c.outW], 0u) << "wrote past the row";
+            }
+            // Rounding the filtered planes to 8 bits before the colour matrix
+            // (which multiplies chroma by up to 2.1) costs up to 3 steps.
+            EXPECT_LE(worst, 3) << (vectors == ShrinkVectors::Sse2 ? "SSE2" : "widest");
+        }
+    }
+}
+
+TEST(Shrinker, ColoursFollowTheMatrixAndTheRange) {
+    const struct {
+        const char* name;
+        double kr, kb;
+        bool full;
+        int y, u, v;
+        int r, g, b;
+    } cases[] = {
+        {"BT.601 white", 0.299, 0.114, false, 235, 128, 128, 255, 255, 255},
+        {"BT.601 black", 0.299, 0.114, false, 16, 128, 128, 0, 0, 0},
+        {"BT.601 red", 0.299, 0.114, false, 81, 90, 240, 255, 0, 0},
+        {"BT.601 green", 0.299, 0.114, false, 145, 54, 34, 0, 255, 0},
+        {"BT.601 blue", 0.299, 0.114, false, 41, 240, 110, 0, 0, 255},
+        {"BT.709 red", 0.2126, 0.0722, false, 63, 102, 240, 255, 0, 0},
+        {"BT.709 green", 0.2126, 0.0722, false, 173, 42, 26, 0, 255, 0},
+        {"full-range red", 0.299, 0.114, true, 76, 85, 255, 255, 0, 0},
+        {"full-range grey", 0.299, 0.114, true, 128, 128, 128, 128, 128, 128},
+        {"limited grey", 0.299, 0.114, false, 128, 128, 128, 130, 130, 130},
+    };
+    for (const auto& c : cases) {
+        Picture in(24, 12, 12, 6);
+        for (int p = 0; p < 3; ++p)
+            for (int y = 0; y < in.height[p]; ++y)
+                for (int x = 0; x < in.width[p]; ++x)
+                    in.At(p, x, y) = static_cast<uint8_t>(p == 0 ? c.y : p == 1 ? c.u : c.v);
+        uint32_t out[5 * 3] = {};
+        Shrinker shrinker;
+        ASSERT_TRUE(shrinker.Run(in.Planes(), YuvToRgb::For(c.kr, c.kb, c.full), out, 5 * 4, 5, 3));
+        for (uint32_t pixel : out) {
+            EXPECT_NEAR(int(pixel >> 16 & 0xff), c.r, 2) << c.name;
+            EXPECT_NEAR(int(pixel >> 8 & 0xff), c.g, 2) << c.name;
+            EXPECT_NEAR(int(pixel & 0xff), c.b, 2) << c.name;
+        }
+    }
+}
+
+TEST(Shrinker, RefusesEmptyPictures) {
+    Picture in(4, 4, 2, 2);
+    uint32_t out[4] = {1, 2, 3, 4};
+    Shrinker shrinker;
+    const YuvToRgb matrix = YuvToRgb::For(0.299, 0.114, false);
+    EXPECT_FALSE(shrinker.Run(in.Planes(), matrix, out, 8, 0, 2));
+    EXPECT_FALSE(shrinker.Run(in.Planes(), matrix, nullptr, 8, 2, 2));
+    YuvPlanes none = in.Planes();
+    none.height[2] = 0;
+    EXPECT_FALSE(shrinker.Run(none, matrix, out, 8, 2, 2));
+    EXPECT_EQ(out[0], 1u);
+}
+
+// One frame of a real GStreamer pipeline from its appsink.
+GstSample* PullOne(const char* description) {
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description, &error);
+    if (!pipeline) {
+        ADD_FAILURE() << (error ? error->message : "no pipeline");
+        g_clear_error(&error);
+        return nullptr;
+    }
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return sample;
+}
+
+// The same fine pattern shrunk by GStreamer's "bilinear2" scaler and by the
+// shrinker: the two agree closely (35 dB here; they part only on detail
+// near the smaller picture's limit, and a picture moved by half a pixel or
+// sampled without a filter falls far below).
+TEST(Shrinker, AgreesWithGStreamersScalerOnARealFrame) {
+    gst_init(nullptr, nullptr);
+    const char* pattern =
+        "videotestsrc pattern=zone-plate kx2=20 ky2=20 kt=0 num-buffers=1 "
+        "! video/x-raw,format=I420,width=1280,height=720,colorimetry=bt709 ";
+    GstSample* source = PullOne((std::string(pattern) + "! appsink name=out").c_str());
+    GstSample* theirs =
+        PullOne((std::string(pattern) +
+                 "! videoconvertscale method=4 ! video/x-raw,format=BGRx,width=420,height=236 ! appsink name=out")
+                    .c_str());
+    ASSERT_TRUE(source && theirs);
+
+    GstVideoInfo info;
+    ASSERT_TRUE(gst_video_info_from_caps(&info, gst_sample_get_caps(source)));
+    GstVideoFrame frame;
+    ASSERT_TRUE(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(source), GST_MAP_READ));
+    YuvPlanes planes{};
+    for (int p = 0; p < 3; ++p) {
+        planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
+        planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
+        planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
+        planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
+    }
+    std::vector<uint32_t> ours(420 * 236);
+    Shrinker shrinker;
+    ASSERT_TRUE(shrinker.Run(planes, YuvToRgb::For(0.2126, 0.0722, false), ours.data(), 420 * 4, 420, 236));
+    gst_video_frame_unmap(&frame);
+
+    GstMapInfo map;
+    GstBuffer* buffer = gst_sample_get_buffer(theirs);
+    ASSERT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
+    double squares = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int a = int(ours[i] >> (8 * k) & 0xff);
+            const int b = map.data[i * 4 + k];
+            squares += double(a - b) * (a - b);
+        }
+    gst_buffer_unmap(buffer, &map);
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / (ours.size() * 3)));
+    EXPECT_GT(psnr, 32.0);
+    RecordProperty("psnr", std::to_string(psnr));
+    gst_sample_unref(source);
+    gst_sample_unref(theirs);
+}
+
+}  // namespace
