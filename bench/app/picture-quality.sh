@@ -11,17 +11,24 @@ build=$(cd "${1:?usage: picture-quality.sh BUILD_DIR [OTHER_PROGRAM]}" && pwd)
 other=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-clip=$work/zone-plate-1080p.mp4
 # Grey only, so that the colour matrices of the two decoders cannot differ.
-gst-launch-1.0 -q videotestsrc pattern=zone-plate kx2=60 ky2=60 num-buffers=90 \
-  ! video/x-raw,width=1920,height=1080,framerate=30/1 ! videoconvert \
-  ! x264enc speed-preset=veryfast pass=quant quantizer=8 ! mp4mux ! filesink location="$clip"
+# Two encodings of it: 8-bit 4:2:0, the usual one, which the program shrinks
+# itself, and what this encoder gives by default (10-bit 4:4:4 here), which
+# GStreamer's scaler shrinks.
+make_clip() {  # make_clip FILE [CAPS]
+  gst-launch-1.0 -q videotestsrc pattern=zone-plate kx2=60 ky2=60 num-buffers=90 \
+    ! video/x-raw,width=1920,height=1080,framerate=30/1 ! videoconvert ${2:+! $2} \
+    ! x264enc speed-preset=veryfast pass=quant quantizer=8 ! mp4mux ! filesink location="$1"
+}
+make_clip "$work/zone-plate-420.mp4" video/x-raw,format=I420
+make_clip "$work/zone-plate-default.mp4"
 
 # Runs a program on the clip; leaves a screenshot of the screen in $2 and the
 # window's place on it in $4 ("X Y WIDTH HEIGHT"). With no window manager,
 # every program of ours puts its window in the same place.
 shoot() {
   local program=$1 shot=$2 log=$3 at=$4 pid win
+  rm -f "$log"
   (cd "$work" && POMREL_LOG=debug POMREL_LOG_FILE="$log" XDG_CONFIG_HOME="$work/cfg" exec "$program" "$clip" \
      >/dev/null 2>&1) &
   pid=$!
@@ -46,20 +53,24 @@ psnr() {  # psnr SHOT W H X Y REFERENCE: the reference's top-left W x H against 
     grep -o 'average:[0-9.inf]*' | cut -d: -f2
 }
 
-shoot "$build/bin/pomrel" "$work/ours.png" "$work/ours.log" "$work/ours.at"
-where=$(grep -a -o 'picture [0-9]*x[0-9]* at [0-9]*,[0-9]* in the window, from a [0-9]*x[0-9]* frame' "$work/ours.log" | tail -1)
-read -r w h x y fw fh <<<"$(echo "$where" | sed -E 's/picture ([0-9]+)x([0-9]+) at ([0-9]+),([0-9]+) .* a ([0-9]+)x([0-9]+) frame/\1 \2 \3 \4 \5 \6/')"
-read -r wx wy ww wh <"$work/ours.at" || true
-# The window may clip the view's far edges; only what is seen is compared.
-cw=$(( w < ww - x ? w : ww - x )); ch=$(( h < wh - y ? h : wh - y )); sx=$((wx + x)); sy=$((wy + y))
-echo "picture: ${w}x${h} at $x,$y in a ${ww}x${wh} window (${cw}x${ch} of it visible); first painted from a ${fw}x${fh} frame"
-ffmpeg -v error -y -i "$clip" -frames:v 1 -vf "scale=$w:$h:flags=bilinear" "$work/bilinear.png"
-ffmpeg -v error -y -i "$clip" -frames:v 1 -vf "scale=$w:$h:flags=neighbor" "$work/nearest.png"
-echo "pomrel against FFmpeg bilinear: $(psnr "$work/ours.png" "$cw" "$ch" "$sx" "$sy" "$work/bilinear.png") dB"
-echo "FFmpeg nearest-neighbour against FFmpeg bilinear: $(psnr "$work/nearest.png" "$cw" "$ch" 0 0 "$work/bilinear.png") dB"
-if [ -n "$other" ]; then
-  shoot "$other" "$work/other.png" "$work/other.log" "$work/other.at"
-  cmp -s "$work/ours.at" "$work/other.at" || echo "note: the other window stood elsewhere ($(cat "$work/other.at"))"
-  echo "$other against FFmpeg bilinear: $(psnr "$work/other.png" "$cw" "$ch" "$sx" "$sy" "$work/bilinear.png") dB"
-fi
-[ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ || true
+for clip in "$work/zone-plate-420.mp4" "$work/zone-plate-default.mp4"; do
+  echo "== $(basename "$clip" .mp4): $(gst-discoverer-1.0 -v "$clip" | grep -o 'chroma-format=[^,]*, bit-depth-luma=[^,]*' | head -1)"
+  shoot "$build/bin/pomrel" "$work/ours.png" "$work/ours.log" "$work/ours.at"
+  grep -a -o 'pictures [a-z]* to [0-9x]*.*' "$work/ours.log" | tail -1 || true
+  where=$(grep -a -o 'picture [0-9]*x[0-9]* at [0-9]*,[0-9]* in the window, from a [0-9]*x[0-9]* frame' "$work/ours.log" | tail -1)
+  read -r w h x y fw fh <<<"$(echo "$where" | sed -E 's/picture ([0-9]+)x([0-9]+) at ([0-9]+),([0-9]+) .* a ([0-9]+)x([0-9]+) frame/\1 \2 \3 \4 \5 \6/')"
+  read -r wx wy ww wh <"$work/ours.at" || true
+  # The window may clip the view's far edges; only what is seen is compared.
+  cw=$(( w < ww - x ? w : ww - x )); ch=$(( h < wh - y ? h : wh - y )); sx=$((wx + x)); sy=$((wy + y))
+  echo "picture: ${w}x${h} at $x,$y in a ${ww}x${wh} window (${cw}x${ch} of it visible); first painted from a ${fw}x${fh} frame"
+  ffmpeg -v error -y -i "$clip" -frames:v 1 -vf "scale=$w:$h:flags=bilinear" "$work/bilinear.png"
+  ffmpeg -v error -y -i "$clip" -frames:v 1 -vf "scale=$w:$h:flags=neighbor" "$work/nearest.png"
+  echo "pomrel against FFmpeg bilinear: $(psnr "$work/ours.png" "$cw" "$ch" "$sx" "$sy" "$work/bilinear.png") dB"
+  echo "FFmpeg nearest-neighbour against FFmpeg bilinear: $(psnr "$work/nearest.png" "$cw" "$ch" 0 0 "$work/bilinear.png") dB"
+  if [ -n "$other" ]; then
+    shoot "$other" "$work/other.png" "$work/other.log" "$work/other.at"
+    cmp -s "$work/ours.at" "$work/other.at" || echo "note: the other window stood elsewhere ($(cat "$work/other.at"))"
+    echo "$other against FFmpeg bilinear: $(psnr "$work/other.png" "$cw" "$ch" "$sx" "$sy" "$work/bilinear.png") dB"
+  fi
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work/ours.png" "$KEEP_SHOTS/$(basename "$clip" .mp4)-ours.png" && cp "$work/bilinear.png" "$KEEP_SHOTS/$(basename "$clip" .mp4)-bilinear.png" || true
+done

@@ -9,10 +9,11 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdlib>
 #include <utility>
-
-#include <cstdio>
 
 namespace platform::media {
 
@@ -28,7 +29,28 @@ void ReleaseMappedFrame(void* p) {
     gst_sample_unref(mapped->sample);
     delete mapped;
 }
+
+// Planar 8-bit YUV, which the store shrinks itself when the view is smaller
+// than the video; kept in step with SinkCaps().
+constexpr GstVideoFormat kShrunkHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
+                                          GST_VIDEO_FORMAT_Y444};
+
+bool IsShrunkHere(GstVideoFormat format) {
+    return std::find(std::begin(kShrunkHere), std::end(kShrunkHere), format) != std::end(kShrunkHere);
+}
+
+YuvToRgb MatrixOf(const GstVideoInfo& info) {
+    gdouble kr = 0.299;
+    gdouble kb = 0.114;
+    if (!gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+        kr = 0.299;
+        kb = 0.114;
+    }
+    return YuvToRgb::For(kr, kb, info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255);
+}
 }  // namespace
+
+const char* FrameStore::SinkCaps() { return "video/x-raw,format={BGRx,I420,YV12,Y42B,Y444}"; }
 
 QRect PictureRect(const QRect& view, double aspect) {
     if (aspect <= 0 || view.isEmpty()) return view;
@@ -54,6 +76,8 @@ bool FrameStore::Put(GstSample* sample) {
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) return false;
+    if (IsShrunkHere(GST_VIDEO_INFO_FORMAT(&info))) return ShrinkFrame(sample, info);
+    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) return false;
     auto* mapped = new MappedFrame{};
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
         delete mapped;
@@ -64,7 +88,40 @@ bool FrameStore::Put(GstSample* sample) {
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
                  ReleaseMappedFrame, mapped);
+    Show(std::move(image));
+    return true;
+}
 
+bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
+    GstVideoFrame frame;
+    GstVideoInfo mapInfo = info;
+    if (!gst_video_frame_map(&frame, &mapInfo, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
+    // Until the view is known, or for a moment after it grew past the
+    // video, the picture stays at the video's own size.
+    const QSize own(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    QSize size = ScaledSize();
+    if (size.isEmpty() || size.width() > own.width() || size.height() > own.height()) size = own;
+    QImage image(size, QImage::Format_RGB32);
+    YuvPlanes planes{};
+    for (int p = 0; p < 3; ++p) {
+        planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
+        planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
+        planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
+        planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
+    }
+    bool done = false;
+    if (!image.isNull()) {
+        std::lock_guard lock(m_shrinkLock);
+        done = m_shrinker.Run(planes, MatrixOf(info), reinterpret_cast<uint32_t*>(image.bits()),
+                              static_cast<int>(image.bytesPerLine()), size.width(), size.height());
+    }
+    gst_video_frame_unmap(&frame);
+    if (!done) return false;
+    Show(std::move(image));
+    return true;
+}
+
+void FrameStore::Show(QImage image) {
     platform::MarkStartup("picture decoded");
     std::lock_guard lock(m_lock);
     m_image = std::move(image);
@@ -73,7 +130,6 @@ bool FrameStore::Put(GstSample* sample) {
         QMetaObject::invokeMethod(
             target, [target] { static_cast<QWidget*>(target)->update(); }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 QImage FrameStore::Latest() const {
@@ -102,6 +158,8 @@ void FrameStore::Clear() {
         caps = std::exchange(m_sourceCaps, nullptr);
         m_aspect = 0.0;
         m_squareOwn = QSize();
+        m_sourceSize = QSize();
+        m_sourceFormat = GST_VIDEO_FORMAT_UNKNOWN;
     }
     if (source) gst_sample_unref(source);
     if (caps) gst_caps_unref(caps);
@@ -120,6 +178,8 @@ void FrameStore::PutSourceCaps(GstCaps* caps) {
         old = std::exchange(m_sourceCaps, gst_caps_ref(caps));
         m_aspect = aspect;
         m_squareOwn = square ? QSize(info.width, info.height) : QSize();
+        m_sourceSize = QSize(info.width, info.height);
+        m_sourceFormat = GST_VIDEO_INFO_FORMAT(&info);
     }
     if (old) gst_caps_unref(old);
     ApplyScale(false);
@@ -163,23 +223,40 @@ void FrameStore::ApplyScale(bool force) {
     std::lock_guard lock(m_scaleLock);
     double aspect = 0.0;
     QSize own;
+    QSize source;
+    GstVideoFormat format = GST_VIDEO_FORMAT_UNKNOWN;
     {
         std::lock_guard frameLock(m_lock);
         aspect = m_aspect;
         own = m_squareOwn;
+        source = m_sourceSize;
+        format = m_sourceFormat;
     }
     QSize size;
     if (!m_view.isEmpty() && aspect > 0) size = PictureRect(QRect(QPoint(), m_view), aspect).size();
     if (size.isEmpty()) size = QSize();
     if (ShowsOneToOne(own, size)) size = own;
-    if (size == m_scaled && !force) return;
+    // Smaller than the video both ways, from a format of ours: GStreamer
+    // passes the decoder's frames through and Put shrinks them.
+    const bool here = size.isValid() && size != source && size.width() <= source.width() &&
+                      size.height() <= source.height() && IsShrunkHere(format);
+    if (size == m_scaled && here == m_shrunkHere && !force) return;
     m_scaled = size;
+    m_shrunkHere = here;
     if (!m_scaler) return;
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    if (size.isValid())
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
-                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    if (size.isValid()) LOG_DEBUG("media", "pictures scaled to %dx%d", size.width(), size.height());
+    GstCaps* caps = nullptr;
+    if (here) {
+        caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, gst_video_format_to_string(format), nullptr);
+        LOG_DEBUG("media", "pictures shrunk to %dx%d from %s", size.width(), size.height(),
+                  gst_video_format_to_string(format));
+    } else {
+        caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+        if (size.isValid()) {
+            gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                                "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+            LOG_DEBUG("media", "pictures scaled to %dx%d", size.width(), size.height());
+        }
+    }
     g_object_set(m_scaler, "caps", caps, nullptr);
     gst_caps_unref(caps);
 }

@@ -1,15 +1,22 @@
 // The pictures of the video path, handed from GStreamer's streaming thread to
 // the user-interface thread:
-//  - the shown picture, already scaled by GStreamer to the view's size (the
-//    appsink's own buffer, mapped and wrapped without a copy; it lives as
-//    long as any QImage that shares it);
+//  - the shown picture at the view's size: a video larger than the view in
+//    planar 8-bit YUV is shrunk and converted here in one pass (Shrink.h),
+//    two to three times cheaper than GStreamer's scaler with a filter of the
+//    same kind (bench/media/shrink_bench);
+//    anything else is scaled and converted by GStreamer, and the appsink's
+//    own buffer is mapped and wrapped without a copy (it lives as long as
+//    any QImage that shares it);
 //  - the same frame at the video's own size and format, as it left the
 //    decoder, for the current image (Copy, capture);
 //  - the size to scale to, worked out from the view the widget reports and
 //    the video's display aspect, and handed to the scaler's caps filter.
 #pragma once
 
+#include "platform/media/Shrink.h"
+
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
 #include <QImage>
 #include <QRect>
@@ -42,7 +49,8 @@ public:
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
 
-    // Takes a BGRx sample from the appsink; returns false if it cannot be mapped.
+    // Takes a sample from the appsink (BGRx, or planar YUV to shrink);
+    // returns false if it cannot be mapped.
     bool Put(GstSample* sample);
     QImage Latest() const;
     // The frame at the video's own size, or null before the first (a new
@@ -75,8 +83,13 @@ public:
     // which only posts to it, so a widget that has unregistered is never touched.
     void SetRepaintTarget(QObject* target);
 
+    // What the appsink takes: BGRx, and the formats the store shrinks itself.
+    static const char* SinkCaps();
+
 private:
     void ApplyScale(bool force);
+    void Show(QImage image);
+    bool ShrinkFrame(GstSample* sample, const GstVideoInfo& info);
 
     mutable std::mutex m_lock;
     QImage m_image;
@@ -84,6 +97,8 @@ private:
     GstSample* m_source = nullptr;
     double m_aspect = 0.0;
     QSize m_squareOwn;  // the video's own size when its pixels are square
+    QSize m_sourceSize;
+    GstVideoFormat m_sourceFormat = GST_VIDEO_FORMAT_UNKNOWN;
     QObject* m_target = nullptr;
 
     // Held while a size is worked out and handed to the filter, so that the
@@ -92,6 +107,10 @@ private:
     GstElement* m_scaler = nullptr;
     QSize m_view;
     QSize m_scaled;
+    bool m_shrunkHere = false;
+
+    std::mutex m_shrinkLock;
+    Shrinker m_shrinker;
 };
 
 }  // namespace platform::media

@@ -53,7 +53,7 @@ GstElement* MakeAppSink(const std::shared_ptr<FrameStore>& store) {
     // One frame waiting is enough: the widget only ever shows the newest, and
     // a deeper queue would hold pictures the user never sees. The store keeps
     // the frames the product asks for, so the sink keeps no last sample.
-    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
+    GstCaps* caps = gst_caps_from_string(FrameStore::SinkCaps());
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "enable-last-sample", FALSE, nullptr);
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
