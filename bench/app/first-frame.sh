@@ -18,6 +18,12 @@
 # Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps),
 # ximagesink (gstreamer1.0-x), mpv and ffmpeg; they are installed when missing.
 set -euo pipefail
+# A desktop session has a session bus; without one the toolkit's
+# accessibility bridge tries to start a bus of its own (dbus-launch) at the
+# first window. All players run under the same private bus.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
+fi
 parts=" ${PARTS:-first cpu paused} "
 wants() { [[ $parts == *" $1 "* ]]; }
 build=$(cd "${1:?usage: first-frame.sh BUILD_DIR [OTHER_PROGRAM]}" && pwd)

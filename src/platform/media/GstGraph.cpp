@@ -229,6 +229,9 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     gst_object_ref(playbin);
     std::thread([playbin, bus = m_bus] {
         const GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
+        // The sinks are open and the type is being found in threads of
+        // their own: the decoders can load aside now (see GstSupport.cpp).
+        WarmUpInBackground();
         {
             std::lock_guard lock(bus->lock);
             bus->started = true;

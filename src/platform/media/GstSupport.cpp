@@ -86,11 +86,14 @@ void RunWarmUp() {
                  "volume", "autodetect", "pulseaudio", "oss4", "ossaudio", "typefindfunctions", "isomp4",
                  "mpegpsdemux", "videoparsersbad", "audioparsers"});
     platform::MarkStartup("media plug-ins loaded");
-    // The decoders load while an opening finds the type and reads the
-    // container. Their libraries take a few hundred milliseconds to load,
-    // under the dynamic loader's lock, which the toolkit needs while it
-    // starts: they wait until the program has its toolkit and says it will
-    // use media.
+    // The decoder library and the hundred-odd libraries under it take a
+    // hundred milliseconds and more to load, and while they relocate the
+    // dynamic loader holds the lock that every new thread needs for its
+    // thread-local storage: no thread can start anywhere in the process
+    // (the toolkit's bus connection for accessibility, an opening's
+    // streaming threads, the sound server's client). So they wait until a
+    // medium is being opened and its first threads run; the type is then
+    // found and the container read while they load.
     WarmUp& warmUp = TheWarmUp();
     {
         std::unique_lock lock(warmUp.lock);

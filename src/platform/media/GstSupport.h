@@ -15,8 +15,8 @@ void EnsureGstInitialised();
 // plug-ins nearly every opening needs, so that the first opening finds them
 // loaded. The program's entry calls it before the toolkit starts.
 void StartWarmUp();
-// The program will use media: the warm-up (started if need be) goes on to
-// the big decoder library.
+// A medium is being opened: the warm-up (started if need be) goes on to the
+// big decoder library.
 void WarmUpInBackground();
 // Ends the warm-up (it loads nothing more) and waits for its thread; the
 // program calls it before it ends.

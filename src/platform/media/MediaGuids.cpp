@@ -30,9 +30,10 @@ GraphFactory SetFilterGraphFactory(GraphFactory factory) {
 }  // namespace platform
 
 // The program says here, early, that it will use the media graph: the media
-// framework and its common plug-ins load aside while the windows are built.
+// framework and its common plug-ins load aside while the windows are built
+// (the decoders wait for the first opening).
 HRESULT CoInitialize(void*) {
-    platform::media::WarmUpInBackground();
+    platform::media::StartWarmUp();
     return S_OK;
 }
 
@@ -40,7 +41,7 @@ void CoUninitialize() { platform::media::FinishWarmUp(); }
 
 namespace {
 // The program begins the warm-up before its toolkit, which it would
-// otherwise wait for; CoInitialize lets it go on to the decoders.
+// otherwise wait for.
 [[maybe_unused]] const bool g_warmUpEarly = (platform::AddEarlyStart(&platform::media::StartWarmUp), true);
 }  // namespace
 
