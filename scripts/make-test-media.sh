@@ -78,6 +78,17 @@ gst mp4mux name=mux ! filesink location="$out/h264-720p.mp4.part" \
       ! audioconvert ! avenc_aac ! aacparse ! mux.
 mv -f "$out/h264-720p.mp4.part" "$out/h264-720p.mp4"
 
+# 720p H.264 in the usual 8-bit 4:2:0 and BT.709, larger than the default window: still
+# colour bars with a one-pixel chequerboard in the middle, which a filtered
+# shrink turns into an even colour and an unfiltered one into noise.
+gst mp4mux name=mux ! filesink location="$out/bars-720p.mp4.part" \
+    compositor name=mix sink_1::xpos=384 sink_1::ypos=216 \
+      ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1,colorimetry=bt709 \
+      ! x264enc speed-preset=ultrafast pass=quant quantizer=12 key-int-max=90 ! h264parse ! mux. \
+    videotestsrc pattern=smpte100 num-buffers=90 ! video/x-raw,width=1280,height=720,framerate=30/1 ! mix. \
+    videotestsrc pattern=checkers-1 num-buffers=90 ! video/x-raw,width=512,height=288,framerate=30/1 ! mix.
+mv -f "$out/bars-720p.mp4.part" "$out/bars-720p.mp4"
+
 # A short H.264 clip at 25 frames for the frame-step test on MP4.
 gst mp4mux name=mux ! filesink location="$out/clip.mp4.part" \
     videotestsrc pattern=ball num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 \

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A video larger than the default window plays shrunk to the window's
+# picture area: what the screen shows matches the same frame scaled by
+# FFmpeg's bilinear filter with colour worked out at every pixel (as the
+# view shows it; by default FFmpeg shares it between pixel pairs). The
+# colour bars catch swapped colours (red and blue swapped score 4 dB), the
+# BT.601 matrix used on this BT.709 video (29 dB) and a picture moved by a
+# row (32 dB); the chequerboard in the middle catches a shrink without a
+# filter (nearest-neighbour, 25 dB).
+source "$E2E_LIB"
+e2e_start_display
+cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
+e2e_start_app clip.mp4
+win=$(e2e_wait_main_window clip.mp4)
+e2e_wait_log 'pictures shrunk to [0-9]+x[0-9]+ from I420'
+e2e_wait_log 'first picture painted'
+sleep 0.5  # a few frames shrunk for the view since
+e2e_shot "$E2E_WORK/window.png" "$win"
+
+where=$(grep -a -oE 'picture [0-9]+x[0-9]+ at [0-9]+,[0-9]+ in the window' "$E2E_LOG" | tail -1)
+read -r w h x y <<<"$(sed -E 's/picture ([0-9]+)x([0-9]+) at ([0-9]+),([0-9]+).*/\1 \2 \3 \4/' <<<"$where")"
+[ -n "$w" ] || e2e_fail "the view did not say where it drew the picture"
+grep -qE "pictures shrunk to ${w}x${h} " "$E2E_LOG" || e2e_fail "drawn at ${w}x${h}, not at the size it was shrunk to"
+
+ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 -vf "scale=$w:$h:flags=bilinear+full_chroma_int:in_color_matrix=bt709" \
+  "$E2E_WORK/bilinear.png"
+convert "$E2E_WORK/window.png" -crop "${w}x${h}+$x+$y" +repage "$E2E_WORK/picture.png"
+psnr=$(compare -metric PSNR "$E2E_WORK/picture.png" "$E2E_WORK/bilinear.png" null: 2>&1 || true)
+e2e_note "picture ${w}x${h} at $x,$y: $psnr dB against FFmpeg's bilinear"
+awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 40) }' || e2e_fail "the picture is $psnr dB from FFmpeg's bilinear scaling"
+echo "PASS"
