@@ -36,6 +36,24 @@ void VerticalTail(const uint8_t* src, int stride, const int16_t* w, int taps, in
     }
 }
 
+#if defined(__SSE2__)
+// Input rows k and k + 1 of an output row with their two weights packed for
+// a pairwise multiply (the second row weighs nothing past the last tap).
+struct RowPair {
+    const uint8_t* top;
+    const uint8_t* bottom;
+    int weights;
+};
+
+RowPair RowPairAt(const uint8_t* src, int stride, const int16_t* w, int n, int k) {
+    const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
+    const bool pair = k + 1 < n;
+    const uint32_t low = static_cast<uint16_t>(w[k]);
+    const uint32_t high = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
+    return {top, pair ? top + stride : top, static_cast<int>(low | high << 16)};
+}
+#endif
+
 #if defined(POMREL_SHRINK_AVX2)
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -50,16 +68,12 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
                                                   int32_t* sum, int16_t* mid) {
     const int whole = width / 16 * 16;
     for (int k = 0; k < n; k += 2) {
-        const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
-        const bool pair = k + 1 < n;
-        const uint8_t* bottom = pair ? top + stride : top;
-        const uint32_t wa = static_cast<uint16_t>(w[k]);
-        const uint32_t wb = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
-        const __m256i weights = _mm256_set1_epi32(static_cast<int>(wa | wb << 16));
+        const RowPair rows = RowPairAt(src, stride, w, n, k);
+        const __m256i weights = _mm256_set1_epi32(rows.weights);
         auto* acc = reinterpret_cast<__m256i*>(sum);
         for (int x = 0; x < whole; x += 16, acc += 2) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)));
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.top + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.bottom + x)));
             __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights);
             __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights);
             if (k > 0) {
@@ -101,16 +115,12 @@ void Vertical(const uint8_t* plane, int stride, const ResampleTaps& taps, int ro
     const int whole = width / 16 * 16;
     const __m128i zero = _mm_setzero_si128();
     for (int k = 0; k < n; k += 2) {
-        const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
-        const bool pair = k + 1 < n;
-        const uint8_t* bottom = pair ? top + stride : top;
-        const uint32_t wa = static_cast<uint16_t>(w[k]);
-        const uint32_t wb = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
-        const __m128i weights = _mm_set1_epi32(static_cast<int>(wa | wb << 16));
+        const RowPair rows = RowPairAt(src, stride, w, n, k);
+        const __m128i weights = _mm_set1_epi32(rows.weights);
         auto* acc = reinterpret_cast<__m128i*>(sum);
         for (int x = 0; x < whole; x += 16, acc += 4) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.top + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.bottom + x));
             const __m128i lo = _mm_unpacklo_epi8(a, b);
             const __m128i hi = _mm_unpackhi_epi8(a, b);
             __m128i part[4] = {_mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights),
