@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/FrameStore.h"
 #include "platform/media/Shrink.h"
 
 namespace {
@@ -59,13 +60,7 @@ double OursPerFrame(const std::vector<GstSample*>& frames, int outW, int outH, i
         gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
         GstVideoFrame frame;
         gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ);
-        platform::media::YuvPlanes planes{};
-        for (int p = 0; p < 3; ++p) {
-            planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
-            planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
-            planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
-            planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-        }
+        const platform::media::YuvPlanes planes = platform::media::PlanesOf(frame);
         shrinker.Run(planes, matrix, out.data(), outW * 4, outW, outH);
         gst_video_frame_unmap(&frame);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "platform/media/FrameStore.h"
 #include "platform/media/Shrink.h"
 
 using platform::media::ResampleTaps;
@@ -281,13 +282,7 @@ TEST(Shrinker, AgreesWithGStreamersScalerOnARealFrame) {
     ASSERT_TRUE(gst_video_info_from_caps(&info, gst_sample_get_caps(source)));
     GstVideoFrame frame;
     ASSERT_TRUE(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(source), GST_MAP_READ));
-    YuvPlanes planes{};
-    for (int p = 0; p < 3; ++p) {
-        planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
-        planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
-        planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
-        planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-    }
+    const YuvPlanes planes = platform::media::PlanesOf(frame);
     std::vector<uint32_t> ours(420 * 236);
     Shrinker shrinker;
     ASSERT_TRUE(shrinker.Run(planes, YuvToRgb::For(0.2126, 0.0722, false), ours.data(), 420 * 4, 420, 236));

@@ -63,6 +63,17 @@ QRect PictureRect(const QRect& view, double aspect) {
     return QRect(view.x() + (view.width() - w) / 2, view.y() + (view.height() - h) / 2, w, h);
 }
 
+YuvPlanes PlanesOf(const GstVideoFrame& frame) {
+    YuvPlanes planes{};
+    for (int p = 0; p < 3; ++p) {
+        planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
+        planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
+        planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
+        planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
+    }
+    return planes;
+}
+
 bool ShowsOneToOne(const QSize& picture, const QSize& fitted) {
     if (picture.isEmpty() || fitted.isEmpty()) return false;
     const auto near = [](int a, int b) { return std::abs(a - b) <= kOneToOneSlack * b; };
@@ -102,13 +113,7 @@ bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
     QSize size = ScaledSize();
     if (size.isEmpty() || size.width() > own.width() || size.height() > own.height()) size = own;
     QImage image(size, QImage::Format_RGB32);
-    YuvPlanes planes{};
-    for (int p = 0; p < 3; ++p) {
-        planes.data[p] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, p));
-        planes.stride[p] = GST_VIDEO_FRAME_COMP_STRIDE(&frame, p);
-        planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
-        planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-    }
+    const YuvPlanes planes = PlanesOf(frame);
     bool done = false;
     if (!image.isNull()) {
         std::lock_guard lock(m_shrinkLock);

@@ -42,6 +42,9 @@ QRect PictureRect(const QRect& view, double aspect);
 constexpr double kOneToOneSlack = 0.04;
 bool ShowsOneToOne(const QSize& picture, const QSize& fitted);
 
+// The Y, U and V planes of a mapped planar 8-bit YUV frame, for the shrinker.
+YuvPlanes PlanesOf(const GstVideoFrame& frame);
+
 class FrameStore {
 public:
     FrameStore() = default;
