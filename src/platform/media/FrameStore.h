@@ -2,7 +2,7 @@
 // the user-interface thread:
 //  - the shown picture at the view's size: a video larger than the view in
 //    planar 8-bit YUV is shrunk and converted here in one pass (Shrink.h),
-//    two to three times cheaper than GStreamer's scaler with a filter of the
+//    two to four times cheaper than GStreamer's scaler with a filter of the
 //    same kind (bench/media/shrink_bench);
 //    anything else is scaled and converted by GStreamer, and the appsink's
 //    own buffer is mapped and wrapped without a copy (it lives as long as

@@ -231,7 +231,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         const GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
         // The sinks are open and the type is being found in threads of
         // their own: the decoders can load aside now (see GstSupport.cpp).
-        WarmUpInBackground();
+        LoadDecodersInBackground();
         {
             std::lock_guard lock(bus->lock);
             bus->started = true;

@@ -116,7 +116,7 @@ void StartWarmUp() {
     });
 }
 
-void WarmUpInBackground() {
+void LoadDecodersInBackground() {
     StartWarmUp();
     WarmUp& warmUp = TheWarmUp();
     {

@@ -17,7 +17,7 @@ void EnsureGstInitialised();
 void StartWarmUp();
 // A medium is being opened: the warm-up (started if need be) goes on to the
 // big decoder library.
-void WarmUpInBackground();
+void LoadDecodersInBackground();
 // Ends the warm-up (it loads nothing more) and waits for its thread; the
 // program calls it before it ends.
 void FinishWarmUp();
