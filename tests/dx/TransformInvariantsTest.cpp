@@ -2,6 +2,7 @@
 // whole registry: the ends of progress, writes confined to the clip and the
 // output, generation ids, the input description, and property ranges.
 #include "DxTestSupport.h"
+#include "support/TransformCatalog.h"
 
 #include <cctype>
 #include <cmath>
@@ -20,20 +21,7 @@ void PrintTo(const ClassParam& p, std::ostream* os) { *os << p.name << " " << St
 
 std::vector<ClassParam> RegisteredImageTransforms() {
     std::vector<ClassParam> out;
-    CComPtr<ICatInformation> cats;
-    if (FAILED(DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                                reinterpret_cast<void**>(&cats))))
-        return out;
-    CComPtr<IEnumGUID> e;
-    if (FAILED(cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &e))) return out;
-    GUID ids[256];
-    ULONG fetched = 0;
-    e->Next(256, ids, &fetched);
-    for (ULONG i = 0; i < fetched; ++i) {
-        std::string name;
-        cats->GetClassDisplayName(ids[i], &name);
-        out.push_back({ids[i], name});
-    }
+    for (const auto& [clsid, name] : TransformsOfCategory(CATID_DXImageTransform)) out.push_back({clsid, name});
     return out;
 }
 

@@ -3,6 +3,7 @@
 // the output at every progress for meshes of different sizes and places,
 // generation ids, and properties and progress that refuse bad values.
 #include "RmTestSupport.h"
+#include "support/TransformCatalog.h"
 
 #include "platform/rm/MeshBuilder.h"
 
@@ -23,20 +24,7 @@ void PrintTo(const ClassParam& p, std::ostream* os) { *os << p.name; }
 std::vector<ClassParam> Registered3DTransforms() {
     RMRegisterTransforms();
     std::vector<ClassParam> out;
-    CComPtr<ICatInformation> cats;
-    if (FAILED(DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                                reinterpret_cast<void**>(&cats))))
-        return out;
-    CComPtr<IEnumGUID> e;
-    if (FAILED(cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &e))) return out;
-    GUID ids[64];
-    ULONG fetched = 0;
-    e->Next(64, ids, &fetched);
-    for (ULONG i = 0; i < fetched; ++i) {
-        std::string name;
-        cats->GetClassDisplayName(ids[i], &name);
-        out.push_back({ids[i], name});
-    }
+    for (const auto& [clsid, name] : TransformsOfCategory(CATID_DX3DTransform)) out.push_back({clsid, name});
     return out;
 }
 

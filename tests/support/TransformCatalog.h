@@ -13,7 +13,7 @@
 inline std::vector<std::pair<CLSID, std::string>> TransformsOfCategory(const CATID& category) {
     std::vector<std::pair<CLSID, std::string>> out;
     CComPtr<ICatInformation> cats;
-    if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
+    if (FAILED(DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
                                 reinterpret_cast<void**>(&cats))))
         return out;
     CComPtr<IEnumGUID> classes;
