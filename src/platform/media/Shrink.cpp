@@ -327,8 +327,9 @@ void Shrinker::Prepare(const YuvPlanes& in, int outWidth, int outHeight) {
         widest = std::max(widest, in.width[p]);
     }
     m_sum.resize(widest);
-    // Room for the last block of weights past the widest row, kept zero.
-    m_mid.assign(widest + kBlock, 0);
+    // Room for the last block of weights past the widest row, kept zero
+    // (the passes write only inside a row), so set once per size.
+    if (m_mid.size() != static_cast<size_t>(widest + kBlock)) m_mid.assign(widest + kBlock, 0);
 }
 
 bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
