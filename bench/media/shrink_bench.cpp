@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 300;
     const struct {
         int w, h, outW, outH;
-    } cases[] = {{1920, 1080, 420, 236}, {1280, 720, 420, 236}, {1920, 1080, 960, 540}, {720, 480, 420, 280}};
+    } cases[] = {{1920, 1080, 420, 236}, {1280, 720, 420, 236}, {1920, 1080, 960, 540}, {720, 480, 420, 280},
+                 {1920, 1080, 1920, 1080}, {1280, 720, 1280, 720}};
     std::printf("%-24s %12s %14s %8s\n", "frame -> view", "ours ms", "GStreamer ms", "ratio");
     for (const auto& c : cases) {
         const auto frames = Frames(c.w, c.h, 8);

@@ -143,6 +143,9 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
         {1280, 720, 640, 360, 420, 236},  // 720p into the default window
         {37, 23, 19, 12, 16, 9},          // odd sizes: partial vector blocks everywhere
         {33, 17, 17, 9, 33, 17},          // same size: conversion only, chroma grown
+        {70, 36, 35, 18, 70, 36},         // same size, chroma exactly half each way
+        {70, 36, 35, 36, 70, 36},         // same size, 4:2:2
+        {40, 30, 40, 30, 40, 30},         // same size, 4:4:4
         {64, 48, 32, 48, 20, 15},         // 4:2:2
         {40, 30, 40, 30, 13, 7},          // 4:4:4
         {8, 8, 4, 4, 1, 1},               // one pixel

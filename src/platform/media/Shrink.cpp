@@ -260,6 +260,65 @@ void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRg
     ConvertTail(y, u, v, m, out, 0, width);
 }
 #endif
+
+// At the picture's own size chroma only doubles, if it is subsampled at all,
+// and the two-tap weights are three quarters and a quarter.
+uint8_t Near(int a, int b) { return static_cast<uint8_t>((3 * a + b + 2) >> 2); }
+
+#if defined(__SSE2__)
+// Near() for sixteen samples at once.
+__m128i Near16(__m128i a, __m128i b) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    const auto half = [&](__m128i x, __m128i y) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(3)), y), two), 2);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                            half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+}
+#endif
+
+// One chroma row for a luma row: the nearer chroma row weighted three to one
+// with the next nearer, into padded[1..n]; padded[0] and padded[n + 1] repeat
+// the edge samples for the horizontal doubling.
+void BlendRows(const uint8_t* nearer, const uint8_t* other, int n, uint8_t* padded) {
+    int x = 0;
+    if (nearer == other) {
+        std::memcpy(padded + 1, nearer, static_cast<size_t>(n));
+        x = n;
+    }
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearer + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(padded + 1 + x), Near16(a, b));
+    }
+#endif
+    for (; x < n; ++x) padded[1 + x] = Near(nearer[x], other[x]);
+    padded[0] = padded[1];
+    padded[n + 1] = padded[n];
+}
+
+// Doubles a padded row of n samples to 2n: each sample becomes a pair, each
+// leaning a quarter towards its neighbour on that side.
+void DoubleRow(const uint8_t* padded, int n, uint8_t* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const uint8_t* c = padded + 1 + x;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i even = Near16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 1)));
+        const __m128i odd = Near16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi8(even, odd));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 16), _mm_unpackhi_epi8(even, odd));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint8_t* c = padded + 1 + x;
+        out[2 * x] = Near(c[0], c[-1]);
+        out[2 * x + 1] = Near(c[0], c[1]);
+    }
+}
 }  // namespace
 
 ResampleTaps::ResampleTaps(int in, int out) : m_in(in), m_out(out) {
@@ -337,6 +396,7 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
     if (!out || outWidth <= 0 || outHeight <= 0) return false;
     for (int p = 0; p < 3; ++p)
         if (!in.data[p] || in.width[p] <= 0 || in.height[p] <= 0) return false;
+    if (RunAtOwnSize(in, matrix, out, outStride, outWidth, outHeight)) return true;
     Prepare(in, outWidth, outHeight);
     for (int row = 0; row < outHeight; ++row) {
         for (int p = 0; p < 3; ++p) {
@@ -346,6 +406,52 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
         Convert(m_line[0].data(), m_line[1].data(), m_line[2].data(), matrix, line, outWidth);
+    }
+    return true;
+}
+
+// Luma goes straight to the colour matrix; chroma is at most doubled each
+// way, with the same two-tap weights the resampling passes would use.
+bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
+                            int outHeight) {
+    if (outWidth != in.width[0] || outHeight != in.height[0]) return false;
+    for (int p = 1; p < 3; ++p) {
+        const bool fullWidth = in.width[p] == outWidth, halfWidth = 2 * in.width[p] == outWidth;
+        const bool fullHeight = in.height[p] == outHeight, halfHeight = 2 * in.height[p] == outHeight;
+        if (!(fullWidth || halfWidth) || !(fullHeight || halfHeight)) return false;
+    }
+    for (int p = 1; p < 3; ++p) {
+        m_line[p].resize(static_cast<size_t>(outWidth) + 2);
+        m_padded[p].resize(static_cast<size_t>(in.width[p]) + 2);
+    }
+    for (int row = 0; row < outHeight; ++row) {
+        const uint8_t* chroma[3] = {};
+        for (int p = 1; p < 3; ++p) {
+            const uint8_t* plane = in.data[p];
+            const int n = in.width[p];
+            const auto rowAt = [&](int r) { return plane + static_cast<ptrdiff_t>(r) * in.stride[p]; };
+            if (in.height[p] == outHeight && n == outWidth) {
+                chroma[p] = rowAt(row);
+                continue;
+            }
+            if (in.height[p] == outHeight) {
+                const uint8_t* source = rowAt(row);
+                BlendRows(source, source, n, m_padded[p].data());
+            } else {
+                const int nearer = row / 2;
+                const int other = std::clamp(row % 2 ? nearer + 1 : nearer - 1, 0, in.height[p] - 1);
+                BlendRows(rowAt(nearer), rowAt(other), n, m_padded[p].data());
+            }
+            if (n == outWidth) {
+                chroma[p] = m_padded[p].data() + 1;
+                continue;
+            }
+            DoubleRow(m_padded[p].data(), n, m_line[p].data());
+            chroma[p] = m_line[p].data();
+        }
+        auto* line =
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
+        Convert(in.data[0] + static_cast<ptrdiff_t>(row) * in.stride[0], chroma[1], chroma[2], matrix, line, outWidth);
     }
     return true;
 }

@@ -81,6 +81,8 @@ public:
 
 private:
     void Prepare(const YuvPlanes& in, int outWidth, int outHeight);
+    bool RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
+                      int outHeight);
 
     bool m_avx2 = false;
     ResampleTaps m_rows[3];
@@ -88,6 +90,7 @@ private:
     std::vector<int32_t> m_sum;
     std::vector<int16_t> m_mid;
     std::vector<uint8_t> m_line[3];
+    std::vector<uint8_t> m_padded[3];
 };
 
 }  // namespace platform::media
