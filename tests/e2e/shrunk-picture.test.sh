@@ -12,7 +12,7 @@ e2e_start_display
 cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
 e2e_start_app clip.mp4
 win=$(e2e_wait_main_window clip.mp4)
-e2e_wait_log 'pictures shrunk to [0-9]+x[0-9]+ from I420'
+e2e_wait_log 'pictures converted here to [0-9]+x[0-9]+ from I420'
 e2e_wait_log 'first picture painted'
 sleep 0.5  # a few frames shrunk for the view since
 e2e_shot "$E2E_WORK/window.png" "$win"
@@ -20,7 +20,7 @@ e2e_shot "$E2E_WORK/window.png" "$win"
 where=$(grep -a -oE 'picture [0-9]+x[0-9]+ at [0-9]+,[0-9]+ in the window' "$E2E_LOG" | tail -1)
 read -r w h x y <<<"$(sed -E 's/picture ([0-9]+)x([0-9]+) at ([0-9]+),([0-9]+).*/\1 \2 \3 \4/' <<<"$where")"
 [ -n "$w" ] || e2e_fail "the view did not say where it drew the picture"
-grep -qE "pictures shrunk to ${w}x${h} " "$E2E_LOG" || e2e_fail "drawn at ${w}x${h}, not at the size it was shrunk to"
+grep -qE "pictures converted here to ${w}x${h} " "$E2E_LOG" || e2e_fail "drawn at ${w}x${h}, not at the size it was shrunk to"
 
 ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 -vf "scale=$w:$h:flags=bilinear+full_chroma_int:in_color_matrix=bt709" \
   "$E2E_WORK/bilinear.png"

@@ -141,6 +141,47 @@ TEST_F(SinkBin, AFrameNearTheViewsSizeIsDrawnPixelForPixel) {
     }
 }
 
+// The colour survives each way a picture is made: shrunk and converted one
+// to one by the store, converted by GStreamer before the view is known.
+TEST_F(SinkBin, EveryPathKeepsTheColour) {
+    g_object_set(m_source, "pattern", 4 /* red */, nullptr);
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    const struct {
+        QSize view, shown;
+    } cases[] = {{{160, 120}, {160, 120}}, {{320, 240}, {320, 240}}, {{0, 0}, {320, 240}}};
+    for (const auto& c : cases) {
+        m_store->SetViewSize(c.view);
+        ASSERT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height();
+        const QImage shown = m_store->Latest();
+        for (const QPoint at : {QPoint(0, 0), QPoint(c.shown.width() / 2, c.shown.height() / 2),
+                                QPoint(c.shown.width() - 1, c.shown.height() - 1)}) {
+            const QColor colour = shown.pixelColor(at);
+            EXPECT_TRUE(colour.red() > 230 && colour.green() < 30 && colour.blue() < 30)
+                << c.view.width() << "x" << c.view.height() << " at " << at.x() << "," << at.y() << ": "
+                << colour.red() << "," << colour.green() << "," << colour.blue();
+        }
+    }
+}
+
+// Pictures the store draws are drawn into the one before last when nobody
+// holds it any more; a picture someone still holds is never drawn over.
+TEST_F(SinkBin, AHeldPictureIsNeverDrawnOver) {
+    g_object_set(m_source, "pattern", 4 /* red */, nullptr);
+    m_store->SetViewSize({320, 240});
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    ASSERT_TRUE(ShowsSize({320, 240}));
+    const QImage held = m_store->Latest();
+    const QColor red = held.pixelColor(160, 120);
+    g_object_set(m_source, "pattern", 6 /* blue */, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().pixelColor(160, 120).blue() > 200; }, 5000));
+    // A few more frames, so that the store has reused what it could.
+    const QImage blue = m_store->Latest();
+    ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().constBits() != blue.constBits(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().constBits() != blue.constBits(); }, 5000));
+    EXPECT_EQ(held.pixelColor(160, 120), red);
+    EXPECT_EQ(held.pixelColor(0, 0), red);
+}
+
 TEST(Video, CurrentImageStaysAtTheVideosOwnSizeInASmallView) {
     QWidget owner;
     owner.resize(400, 300);

@@ -30,8 +30,8 @@ void ReleaseMappedFrame(void* p) {
     delete mapped;
 }
 
-// Planar 8-bit YUV, which the store shrinks itself when the view is smaller
-// than the video; kept in step with SinkCaps().
+// Planar 8-bit YUV, which the store converts itself when the view is the
+// video's size or smaller; kept in step with SinkCaps().
 constexpr GstVideoFormat kShrunkHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
                                           GST_VIDEO_FORMAT_Y444};
 
@@ -99,8 +99,16 @@ bool FrameStore::Put(GstSample* sample) {
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
                  ReleaseMappedFrame, mapped);
-    Show(std::move(image));
+    Show(std::move(image), false);
     return true;
+}
+
+QImage FrameStore::TakeCanvas(const QSize& size) {
+    {
+        std::lock_guard lock(m_lock);
+        if (m_spare.size() == size && m_spare.isDetached()) return std::exchange(m_spare, QImage());
+    }
+    return QImage(size, QImage::Format_RGB32);
 }
 
 bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
@@ -112,7 +120,7 @@ bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
     const QSize own(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
     QSize size = ScaledSize();
     if (size.isEmpty() || size.width() > own.width() || size.height() > own.height()) size = own;
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = TakeCanvas(size);
     const YuvPlanes planes = PlanesOf(frame);
     bool done = false;
     if (!image.isNull()) {
@@ -122,14 +130,16 @@ bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
     }
     gst_video_frame_unmap(&frame);
     if (!done) return false;
-    Show(std::move(image));
+    Show(std::move(image), true);
     return true;
 }
 
-void FrameStore::Show(QImage image) {
+void FrameStore::Show(QImage image, bool ownPixels) {
     platform::MarkStartup("picture decoded");
     std::lock_guard lock(m_lock);
-    m_image = std::move(image);
+    QImage previous = std::exchange(m_image, std::move(image));
+    if (m_imageOwned) m_spare = std::move(previous);
+    m_imageOwned = ownPixels;
     if (m_target) {
         QObject* target = m_target;
         QMetaObject::invokeMethod(
@@ -159,6 +169,8 @@ void FrameStore::Clear() {
     {
         std::lock_guard lock(m_lock);
         std::swap(old, m_image);
+        m_spare = QImage();
+        m_imageOwned = false;
         source = std::exchange(m_source, nullptr);
         caps = std::exchange(m_sourceCaps, nullptr);
         m_aspect = 0.0;
@@ -241,10 +253,11 @@ void FrameStore::ApplyScale(bool force) {
     if (!m_view.isEmpty() && aspect > 0) size = PictureRect(QRect(QPoint(), m_view), aspect).size();
     if (size.isEmpty()) size = QSize();
     if (ShowsOneToOne(own, size)) size = own;
-    // Smaller than the video both ways, from a format of ours: GStreamer
-    // passes the decoder's frames through and Put shrinks them.
-    const bool here = size.isValid() && size != source && size.width() <= source.width() &&
-                      size.height() <= source.height() && IsShrunkHere(format);
+    // No larger than the video either way, from a format of ours: GStreamer
+    // passes the decoder's frames through and Put converts them, shrinking
+    // them unless they are shown one to one.
+    const bool here = size.isValid() && size.width() <= source.width() && size.height() <= source.height() &&
+                      IsShrunkHere(format);
     if (size == m_scaled && here == m_shrunkHere && !force) return;
     m_scaled = size;
     m_shrunkHere = here;
@@ -252,7 +265,7 @@ void FrameStore::ApplyScale(bool force) {
     GstCaps* caps = nullptr;
     if (here) {
         caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, gst_video_format_to_string(format), nullptr);
-        LOG_DEBUG("media", "pictures shrunk to %dx%d from %s", size.width(), size.height(),
+        LOG_DEBUG("media", "pictures converted here to %dx%d from %s", size.width(), size.height(),
                   gst_video_format_to_string(format));
     } else {
         caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);

@@ -91,11 +91,17 @@ public:
 
 private:
     void ApplyScale(bool force);
-    void Show(QImage image);
+    void Show(QImage image, bool ownPixels);
+    QImage TakeCanvas(const QSize& size);
     bool ShrinkFrame(GstSample* sample, const GstVideoInfo& info);
 
     mutable std::mutex m_lock;
     QImage m_image;
+    bool m_imageOwned = false;  // its pixels are the store's, not a mapped frame's
+    // The picture before m_image, when its pixels are the store's: the next
+    // picture of its size is drawn into it once nobody else holds it, so
+    // that a large picture is not allocated and faulted in anew each frame.
+    QImage m_spare;
     GstCaps* m_sourceCaps = nullptr;
     GstSample* m_source = nullptr;
     double m_aspect = 0.0;
