@@ -14,7 +14,8 @@
 # Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/first-frame.sh BUILD_DIR [OTHER_PROGRAM]
 # OTHER_PROGRAM (an older build of ours) joins the first-picture and CPU runs.
 # PARTS chooses the figures (default "first cpu paused"), e.g. PARTS=cpu;
-# RUNS the number of first-picture rounds (default 5).
+# RUNS the number of first-picture rounds (default 5), CPU_RUNS that of the
+# CPU rounds (default 3).
 # Needs xdotool (to press F3), gst-play-1.0 (gstreamer1.0-plugins-base-apps),
 # ximagesink (gstreamer1.0-x), mpv and ffmpeg; they are installed when missing.
 set -euo pipefail
@@ -66,15 +67,18 @@ first_picture() {
     case "$line" in *"$marker"*) at=$(now_ms); break ;; esac
   done <"$work/fifo"
   kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  # The X server goes on tidying up after a client for a few hundred
+  # milliseconds, and whoever starts then starts slower; let it finish.
+  sleep 1
   [ -n "$at" ] && echo $((at - start))
 }
 
-# cpu_to_end COMMAND...: user + system seconds and wall seconds of a whole run.
-cpu_to_end() {
+# cpu_seconds COMMAND...: user + system seconds of a whole run.
+cpu_seconds() {
   local t
-  TIMEFORMAT="%U %S %R"
+  TIMEFORMAT="%U %S"
   t=$( { time (cd "$work" && "$@" >/dev/null 2>&1); } 2>&1 | tail -1)
-  echo "$t" | awk '{printf "%.2f s CPU (user %s, sys %s), %s s wall", $1 + $2, $1, $2, $3}'
+  echo "$t" | awk '{printf "%.2f", $1 + $2}'
 }
 
 runs=${RUNS:-5}
@@ -114,22 +118,40 @@ wants first && for f in "${files[@]}"; do
   unset times
 done
 
-wants cpu && echo "== CPU to play to the end"
+cpu_runs=${CPU_RUNS:-3}
+wants cpu && echo "== CPU seconds to play to the end (median of $cpu_runs; the players take turns)"
 printf '[control]\nautoexit=true\n' > "$work/default.ini"
 printf '[control]\nautoexit=true\nfixed=false\n' > "$work/own.ini"
+# Ours at the video's own size and in the default window; gst-play-1.0
+# (ximagesink neither scales nor follows a window size) at its own size;
+# mpv at its own size and in a window the size of our default picture area
+# for a 16:9 video.
+cpu_players=("pomrel, own size" "pomrel, default window")
+[ -n "$other" ] && cpu_players+=("$other, own size" "$other, default window")
+cpu_players+=("gst-play-1.0 (ximagesink), own size" "mpv (x11), own size" "mpv (x11), 432x243 window")
+cpu_run() {
+  local f=$2
+  case $1 in
+    "pomrel, own size") cpu_seconds env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c own.ini ;;
+    "pomrel, default window") cpu_seconds env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c default.ini ;;
+    "$other, own size") cpu_seconds env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c own.ini ;;
+    "$other, default window") cpu_seconds env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c default.ini ;;
+    gst-play*) cpu_seconds gst-play-1.0 --videosink=ximagesink --no-interactive -q "$f" ;;
+    "mpv (x11), own size") cpu_seconds mpv --no-config --vo=x11 --really-quiet "$f" ;;
+    "mpv (x11), 432x243 window") cpu_seconds mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f" ;;
+  esac
+}
 wants cpu && for f in "${cpu_files[@]}"; do
   name=$(basename "$f")
-  echo "$name pomrel, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c own.ini)"
-  echo "$name pomrel, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" ./pomrel "$f" /c default.ini)"
-  if [ -n "$other" ]; then
-    echo "$name $other, own size: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c own.ini)"
-    echo "$name $other, default window: $(cpu_to_end env XDG_CONFIG_HOME="$work/cfg" "$other" "$f" /c default.ini)"
-  fi
-  # ximagesink neither scales nor follows a window size: its own size only.
-  echo "$name gst-play-1.0 (ximagesink), own size: $(cpu_to_end gst-play-1.0 --videosink=ximagesink --no-interactive -q "$f")"
-  echo "$name mpv (x11), own size: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet "$f")"
-  # The picture area of our default window for a 16:9 video.
-  echo "$name mpv (x11), 432x243 window: $(cpu_to_end mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f")"
+  declare -A cpu=()
+  for _ in $(seq "$cpu_runs"); do
+    for player in "${cpu_players[@]}"; do cpu[$player]+="$(cpu_run "$player" "$f") "; done
+  done
+  for player in "${cpu_players[@]}"; do
+    read -r -a list <<<"${cpu[$player]}"
+    echo "$name $player: median $(median "${list[@]}") s (runs: $(printf '%s\n' "${list[@]}" | sort -n | tr '\n' ' '))"
+  done
+  unset cpu
 done
 
 wants paused && echo "== paused"
