@@ -1,12 +1,13 @@
 // shrink_bench [FRAMES]
 //
-// The cost of turning a decoded frame into the picture of a smaller view, on
-// the same frames in the same run:
+// The cost of turning a decoded frame into the picture of a smaller view, or
+// of a view its own size, on the same frames in the same run:
 //  - ours: the shrinker (one pass from planar YUV to the view's RGB);
 //  - GStreamer: videoconvertscale with method=bilinear2 into BGRx at the
-//    view's size, the element the player used before (and still uses for
-//    other formats), fed by appsrc; its figure is the pipeline's CPU less
-//    that of the same pipeline without the element.
+//    view's size (at the frame's own size it only converts), the element the
+//    player used before (and still uses for other formats), fed by appsrc;
+//    its figure is the pipeline's CPU less that of the same pipeline without
+//    the element.
 // Prints milliseconds of CPU per frame for each and their ratio.
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>

@@ -1,5 +1,6 @@
 // Shrinking planar YUV pictures straight to the view's 32-bit RGB, for the
-// common case of a video larger than the window it plays in.
+// common case of a video larger than the window it plays in, and converting
+// them at their own size when the view fits them.
 //
 // The filter is the "bilinear over the whole footprint" one: each output
 // sample is a triangle-weighted average of the input samples within one
@@ -69,8 +70,10 @@ struct YuvPlanes {
 // SSE2 alone (the x86-64 baseline, for comparing the two).
 enum class ShrinkVectors { Widest, Sse2 };
 
-// Resamples to a picture of another size and converts it in the same pass.
-// Keeps its taps between frames of the same sizes. One picture at a time.
+// Resamples to a picture of another size and converts it in the same pass;
+// at the picture's own size luma goes to the colour matrix as it is and
+// chroma is only widened, with the same weights. Keeps its taps between
+// frames of the same sizes. One picture at a time.
 class Shrinker {
 public:
     explicit Shrinker(ShrinkVectors vectors = ShrinkVectors::Widest);
