@@ -32,11 +32,11 @@ void ReleaseMappedFrame(void* p) {
 
 // Planar 8-bit YUV, which the store converts itself when the view is the
 // video's size or smaller; kept in step with SinkCaps().
-constexpr GstVideoFormat kShrunkHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
+constexpr GstVideoFormat kConvertedHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
                                           GST_VIDEO_FORMAT_Y444};
 
-bool IsShrunkHere(GstVideoFormat format) {
-    return std::find(std::begin(kShrunkHere), std::end(kShrunkHere), format) != std::end(kShrunkHere);
+bool IsConvertedHere(GstVideoFormat format) {
+    return std::find(std::begin(kConvertedHere), std::end(kConvertedHere), format) != std::end(kConvertedHere);
 }
 
 YuvToRgb MatrixOf(const GstVideoInfo& info) {
@@ -87,7 +87,7 @@ bool FrameStore::Put(GstSample* sample) {
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) return false;
-    if (IsShrunkHere(GST_VIDEO_INFO_FORMAT(&info))) return ShrinkFrame(sample, info);
+    if (IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info))) return ConvertFrame(sample, info);
     if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) return false;
     auto* mapped = new MappedFrame{};
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
@@ -111,7 +111,7 @@ QImage FrameStore::TakeCanvas(const QSize& size) {
     return QImage(size, QImage::Format_RGB32);
 }
 
-bool FrameStore::ShrinkFrame(GstSample* sample, const GstVideoInfo& info) {
+bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
     GstVideoFrame frame;
     GstVideoInfo mapInfo = info;
     if (!gst_video_frame_map(&frame, &mapInfo, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
@@ -257,10 +257,10 @@ void FrameStore::ApplyScale(bool force) {
     // passes the decoder's frames through and Put converts them, shrinking
     // them unless they are shown one to one.
     const bool here = size.isValid() && size.width() <= source.width() && size.height() <= source.height() &&
-                      IsShrunkHere(format);
-    if (size == m_scaled && here == m_shrunkHere && !force) return;
+                      IsConvertedHere(format);
+    if (size == m_scaled && here == m_convertedHere && !force) return;
     m_scaled = size;
-    m_shrunkHere = here;
+    m_convertedHere = here;
     if (!m_scaler) return;
     GstCaps* caps = nullptr;
     if (here) {

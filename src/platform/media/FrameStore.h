@@ -1,9 +1,10 @@
 // The pictures of the video path, handed from GStreamer's streaming thread to
 // the user-interface thread:
-//  - the shown picture at the view's size: a video larger than the view in
-//    planar 8-bit YUV is shrunk and converted here in one pass (Shrink.h),
-//    two to four times cheaper than GStreamer's scaler with a filter of the
-//    same kind (bench/media/shrink_bench);
+//  - the shown picture at the view's size: a video in planar 8-bit YUV as
+//    large as the view or larger is shrunk and converted here in one pass
+//    (Shrink.h), two to four times cheaper than GStreamer's scaler with a
+//    filter of the same kind, and its conversion alone at the video's own
+//    size 1.6 to 1.9 times cheaper (bench/media/shrink_bench);
 //    anything else is scaled and converted by GStreamer, and the appsink's
 //    own buffer is mapped and wrapped without a copy (it lives as long as
 //    any QImage that shares it);
@@ -52,7 +53,7 @@ public:
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
 
-    // Takes a sample from the appsink (BGRx, or planar YUV to shrink);
+    // Takes a sample from the appsink (BGRx, or planar YUV to convert);
     // returns false if it cannot be mapped.
     bool Put(GstSample* sample);
     QImage Latest() const;
@@ -86,14 +87,14 @@ public:
     // which only posts to it, so a widget that has unregistered is never touched.
     void SetRepaintTarget(QObject* target);
 
-    // What the appsink takes: BGRx, and the formats the store shrinks itself.
+    // What the appsink takes: BGRx, and the formats the store converts itself.
     static const char* SinkCaps();
 
 private:
     void ApplyScale(bool force);
     void Show(QImage image, bool ownPixels);
     QImage TakeCanvas(const QSize& size);
-    bool ShrinkFrame(GstSample* sample, const GstVideoInfo& info);
+    bool ConvertFrame(GstSample* sample, const GstVideoInfo& info);
 
     mutable std::mutex m_lock;
     QImage m_image;
@@ -116,7 +117,7 @@ private:
     GstElement* m_scaler = nullptr;
     QSize m_view;
     QSize m_scaled;
-    bool m_shrunkHere = false;
+    bool m_convertedHere = false;
 
     std::mutex m_shrinkLock;
     Shrinker m_shrinker;
