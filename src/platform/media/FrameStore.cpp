@@ -33,7 +33,7 @@ void ReleaseMappedFrame(void* p) {
 // Planar 8-bit YUV, which the store converts itself when the view is the
 // video's size or smaller; kept in step with SinkCaps().
 constexpr GstVideoFormat kConvertedHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
-                                          GST_VIDEO_FORMAT_Y444};
+                                             GST_VIDEO_FORMAT_Y444};
 
 bool IsConvertedHere(GstVideoFormat format) {
     return std::find(std::begin(kConvertedHere), std::end(kConvertedHere), format) != std::end(kConvertedHere);
