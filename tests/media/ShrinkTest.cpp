@@ -100,11 +100,12 @@ struct Picture {
 
 // The filter as written down: a triangle one output step wide on each side
 // (at least one input step), the outermost sample repeated past the edges.
-std::vector<double> Model(const Picture& in, int p, int outW, int outH) {
-    const auto weights = [](int from, int to, int i) {
+// Chroma on the left sits under luma samples 0, 2, 4... across instead.
+std::vector<double> Model(const Picture& in, int p, int outW, int outH, bool chromaLeft = false) {
+    const auto weights = [](int from, int to, int i, bool left = false) {
         const double scale = double(from) / to;
         const double reach = std::max(scale, 1.0);
-        const double centre = (i + 0.5) * scale - 0.5;
+        const double centre = left ? i * scale : (i + 0.5) * scale - 0.5;
         std::vector<double> w(from, 0.0);
         double total = 0;
         for (int x = static_cast<int>(std::floor(centre - reach)); x <= std::ceil(centre + reach); ++x) {
@@ -128,7 +129,7 @@ std::vector<double> Model(const Picture& in, int p, int outW, int outH) {
     }
     std::vector<double> out(static_cast<size_t>(outH) * outW, 0.0);
     for (int j = 0; j < outW; ++j) {
-        const auto wx = weights(w, outW, j);
+        const auto wx = weights(w, outW, j, chromaLeft && p > 0);
         for (int i = 0; i < outH; ++i)
             for (int x = 0; x < w; ++x)
                 out[static_cast<size_t>(i) * outW + j] += wx[x] * rows[static_cast<size_t>(i) * w + x];
@@ -139,12 +140,15 @@ std::vector<double> Model(const Picture& in, int p, int outW, int outH) {
 TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
     const struct {
         int w, h, cw, ch, outW, outH;
+        bool chromaLeft = false;
     } cases[] = {
         {1280, 720, 640, 360, 420, 236},  // 720p into the default window
         {37, 23, 19, 12, 16, 9},          // odd sizes: partial vector blocks everywhere
         {33, 17, 17, 9, 33, 17},          // same size: conversion only, chroma grown
         {70, 36, 35, 18, 70, 36},         // same size, chroma exactly half each way
         {70, 36, 35, 36, 70, 36},         // same size, 4:2:2
+        {70, 36, 35, 18, 70, 36, true},   // same size, chroma on the left (MPEG-2, H.264)
+        {70, 36, 35, 36, 70, 36, true},   // the same in 4:2:2
         {40, 30, 40, 30, 40, 30},         // same size, 4:4:4
         {64, 48, 32, 48, 20, 15},         // 4:2:2
         {40, 30, 40, 30, 13, 7},          // 4:4:4
@@ -153,7 +157,8 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
     };
     std::mt19937 random(7);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH
+                                        << (c.chromaLeft ? ", chroma on the left" : ""));
         Picture in(c.w, c.h, c.cw, c.ch);
         for (int p = 0; p < 3; ++p)
             for (int y = 0; y < in.height[p]; ++y)
@@ -164,12 +169,14 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
                         255));
         const YuvToRgb matrix = YuvToRgb::For(0.299, 0.114, false);
         const auto y = Model(in, 0, c.outW, c.outH);
-        const auto u = Model(in, 1, c.outW, c.outH);
-        const auto v = Model(in, 2, c.outW, c.outH);
+        const auto u = Model(in, 1, c.outW, c.outH, c.chromaLeft);
+        const auto v = Model(in, 2, c.outW, c.outH, c.chromaLeft);
         for (const auto vectors : {ShrinkVectors::Widest, ShrinkVectors::Sse2}) {
             std::vector<uint32_t> out(static_cast<size_t>(c.outW + 3) * c.outH, 0);
             Shrinker shrinker(vectors);
-            ASSERT_TRUE(shrinker.Run(in.Planes(), matrix, out.data(), (c.outW + 3) * 4, c.outW, c.outH));
+            YuvPlanes planes = in.Planes();
+            planes.chromaLeft = c.chromaLeft;
+            ASSERT_TRUE(shrinker.Run(planes, matrix, out.data(), (c.outW + 3) * 4, c.outW, c.outH));
             int worst = 0;
             for (int row = 0; row < c.outH; ++row) {
                 for (int col = 0; col < c.outW; ++col) {

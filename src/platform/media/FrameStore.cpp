@@ -71,6 +71,7 @@ YuvPlanes PlanesOf(const GstVideoFrame& frame) {
         planes.width[p] = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
         planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
     }
+    planes.chromaLeft = (GST_VIDEO_INFO_CHROMA_SITE(&frame.info) & GST_VIDEO_CHROMA_SITE_H_COSITED) != 0;
     return planes;
 }
 

@@ -299,24 +299,27 @@ void BlendRows(const uint8_t* nearer, const uint8_t* other, int n, uint8_t* padd
     padded[n + 1] = padded[n];
 }
 
-// Doubles a padded row of n samples to 2n: each sample becomes a pair, each
-// leaning a quarter towards its neighbour on that side.
-void DoubleRow(const uint8_t* padded, int n, uint8_t* out) {
+// Doubles a padded row of n samples to 2n. Centred chroma: each sample
+// becomes a pair, each leaning a quarter towards its neighbour on that side.
+// Chroma on the left: each sample stays with its left luma sample, and the
+// right one takes the average of it and the next.
+void DoubleRow(const uint8_t* padded, int n, bool left, uint8_t* out) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 16 <= n; x += 16) {
         const uint8_t* c = padded + 1 + x;
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i even = Near16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 1)));
-        const __m128i odd = Near16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 1)));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 1));
+        const __m128i even = left ? a : Near16(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 1)));
+        const __m128i odd = left ? _mm_avg_epu8(a, next) : Near16(a, next);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi8(even, odd));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 16), _mm_unpackhi_epi8(even, odd));
     }
 #endif
     for (; x < n; ++x) {
         const uint8_t* c = padded + 1 + x;
-        out[2 * x] = Near(c[0], c[-1]);
-        out[2 * x + 1] = Near(c[0], c[1]);
+        out[2 * x] = left ? c[0] : Near(c[0], c[-1]);
+        out[2 * x + 1] = left ? static_cast<uint8_t>((c[0] + c[1] + 1) >> 1) : Near(c[0], c[1]);
     }
 }
 }  // namespace
@@ -411,7 +414,8 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
 }
 
 // Luma goes straight to the colour matrix; chroma is at most doubled each
-// way, with the same two-tap weights the resampling passes would use.
+// way, with the same two-tap weights the resampling passes would use, or
+// with the left-sited ones when the stream says so.
 bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
                             int outHeight) {
     if (outWidth != in.width[0] || outHeight != in.height[0]) return false;
@@ -446,7 +450,7 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
                 chroma[p] = m_padded[p].data() + 1;
                 continue;
             }
-            DoubleRow(m_padded[p].data(), n, m_line[p].data());
+            DoubleRow(m_padded[p].data(), n, in.chromaLeft, m_line[p].data());
             chroma[p] = m_line[p].data();
         }
         auto* line =

@@ -64,6 +64,11 @@ struct YuvPlanes {
     int stride[3];
     int width[3];
     int height[3];
+    // Subsampled chroma sits with the left luma sample of its pair (MPEG-2,
+    // H.264) rather than between the two (MPEG-1, JPEG). Followed at the
+    // picture's own size; a shrink of two or more treats chroma as centred,
+    // a quarter of a source pixel away at most.
+    bool chromaLeft = false;
 };
 
 // The vector instructions the passes use: the widest the machine has, or
