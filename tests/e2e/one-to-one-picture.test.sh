@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A 720p video in a window sized to the video (fixed=false) is a few rows
+# taller than the view, close enough to be drawn pixel for pixel and cut at
+# the top and bottom. The player converts those pictures itself, and what the
+# screen shows matches FFmpeg's conversion of the same frame, colour worked
+# out at every pixel, to 33 dB: the two place chroma differently at the
+# bars' sharp colour edges (we follow the stream's siting, on the left, and
+# FFmpeg does not here), elsewhere they agree. The BT.601 matrix on this
+# BT.709 video scores 28 dB. No window manager, so that nothing resizes the
+# window afterwards.
+E2E_NO_WM=1
+source "$E2E_LIB"
+e2e_start_display 1920x1200
+cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
+printf '[control]\nfixed=false\n' >"$E2E_RUN/own.ini"
+e2e_start_app clip.mp4 /c own.ini
+win=$(e2e_wait_main_window clip.mp4)
+e2e_wait_log 'pictures converted here to 1280x720 from I420'
+e2e_wait_log 'first picture painted'
+sleep 0.5  # a few frames converted since
+e2e_shot "$E2E_WORK/window.png" "$win"
+
+where=$(grep -a -oE 'picture [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+ in the window' "$E2E_LOG" | tail -1)
+read -r w h x y <<<"$(sed -E 's/picture ([0-9]+)x([0-9]+) at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3 \4/' <<<"$where")"
+[ "$w" = 1280 ] && [ "$h" = 720 ] || e2e_fail "drawn at ${w}x${h}, not one to one"
+
+# The part of the picture inside the window, left of the transport bar
+# (a window of its own over the video) and above the status bar, and the same
+# part of FFmpeg's.
+e2e_geometry "$win"
+ww=$WW wh=$((WH - 30)) wx=$WX wy=$WY
+bar=$(e2e_wait_vbar)
+e2e_geometry "$bar"
+[ $((WY - wy)) -lt "$wh" ] && [ $((WX - wx)) -lt "$ww" ] && ww=$((WX - wx))
+# The window's own border (a few pixels round the view) is left out too.
+left=$((x > 4 ? x : 4)) top=$((y > 4 ? y : 4))
+right=$((x + w < ww - 4 ? x + w : ww - 4)) bottom=$((y + h < wh ? y + h : wh))
+cw=$((right - left)) ch=$((bottom - top))
+[ "$cw" -gt 600 ] && [ "$ch" -gt 600 ] || e2e_fail "only ${cw}x${ch} of the picture is in the window"
+ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 \
+  -vf "scale=$w:$h:flags=bilinear+full_chroma_int:in_color_matrix=bt709" "$E2E_WORK/reference.png"
+convert "$E2E_WORK/window.png" -crop "${cw}x${ch}+$left+$top" +repage "$E2E_WORK/picture.png"
+convert "$E2E_WORK/reference.png" -crop "${cw}x${ch}+$((left - x))+$((top - y))" +repage "$E2E_WORK/expected.png"
+psnr=$(compare -metric PSNR "$E2E_WORK/picture.png" "$E2E_WORK/expected.png" null: 2>&1 || true)
+e2e_note "picture ${w}x${h} at $x,$y, ${cw}x${ch} of it shown: $psnr dB against FFmpeg"
+awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 31) }' || e2e_fail "the picture is $psnr dB from FFmpeg's conversion"
+echo "PASS"
