@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <cstdlib>
 #include <utility>
@@ -31,7 +32,7 @@ void ReleaseMappedFrame(void* p) {
 }
 
 // Planar 8-bit YUV, which the store converts itself when the view is the
-// video's size or smaller; kept in step with SinkCaps().
+// video's size or smaller; the appsink takes these and BGRx (SinkCaps()).
 constexpr GstVideoFormat kConvertedHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
                                              GST_VIDEO_FORMAT_Y444};
 
@@ -50,7 +51,14 @@ YuvToRgb MatrixOf(const GstVideoInfo& info) {
 }
 }  // namespace
 
-const char* FrameStore::SinkCaps() { return "video/x-raw,format={BGRx,I420,YV12,Y42B,Y444}"; }
+const char* FrameStore::SinkCaps() {
+    static const std::string caps = [] {
+        std::string text = "video/x-raw,format={BGRx";
+        for (GstVideoFormat format : kConvertedHere) text += std::string(",") + gst_video_format_to_string(format);
+        return text + "}";
+    }();
+    return caps.c_str();
+}
 
 QRect PictureRect(const QRect& view, double aspect) {
     if (aspect <= 0 || view.isEmpty()) return view;
