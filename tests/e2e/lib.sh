@@ -234,6 +234,20 @@ e2e_colour_rows() {
       END { if (top != "") print top, bottom }'
 }
 
+# Where the view last drew the video's picture, from its log line: prints
+# "width height x y" in the window's coordinates (x and y may be negative),
+# or nothing.
+e2e_picture_placement() {
+  grep -a -oE 'picture [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+ in the window' "$E2E_LOG" | tail -1 |
+    sed -E 's/picture ([0-9]+)x([0-9]+) at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3 \4/'
+}
+
+# PSNR in dB of one PNG against another of the same size ("inf" when equal).
+e2e_psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 || true; }
+
+# True when a PSNR figure is at least the given number of dB.
+e2e_psnr_at_least() { awk -v p="$1" -v min="$2" 'BEGIN { exit !(p == "inf" || p + 0 >= min) }'; }
+
 # Share (0..1) of pixels in a PNG for which the ImageMagick fx test holds.
 e2e_share() { convert "$1" -fx "$2 ? 1 : 0" -format '%[fx:mean]' info:; }
 

@@ -20,8 +20,7 @@ e2e_wait_log 'first picture painted'
 sleep 0.5  # a few frames converted since
 e2e_shot "$E2E_WORK/window.png" "$win"
 
-where=$(grep -a -oE 'picture [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+ in the window' "$E2E_LOG" | tail -1)
-read -r w h x y <<<"$(sed -E 's/picture ([0-9]+)x([0-9]+) at (-?[0-9]+),(-?[0-9]+).*/\1 \2 \3 \4/' <<<"$where")"
+read -r w h x y <<<"$(e2e_picture_placement)"
 [ "$w" = 1280 ] && [ "$h" = 720 ] || e2e_fail "drawn at ${w}x${h}, not one to one"
 
 # The part of the picture inside the window, left of the transport bar
@@ -41,7 +40,7 @@ ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 \
   -vf "scale=$w:$h:flags=bilinear+full_chroma_int:in_color_matrix=bt709" "$E2E_WORK/reference.png"
 convert "$E2E_WORK/window.png" -crop "${cw}x${ch}+$left+$top" +repage "$E2E_WORK/picture.png"
 convert "$E2E_WORK/reference.png" -crop "${cw}x${ch}+$((left - x))+$((top - y))" +repage "$E2E_WORK/expected.png"
-psnr=$(compare -metric PSNR "$E2E_WORK/picture.png" "$E2E_WORK/expected.png" null: 2>&1 || true)
+psnr=$(e2e_psnr "$E2E_WORK/picture.png" "$E2E_WORK/expected.png")
 e2e_note "picture ${w}x${h} at $x,$y, ${cw}x${ch} of it shown: $psnr dB against FFmpeg"
-awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 31) }' || e2e_fail "the picture is $psnr dB from FFmpeg's conversion"
+e2e_psnr_at_least "$psnr" 31 || e2e_fail "the picture is $psnr dB from FFmpeg's conversion"
 echo "PASS"

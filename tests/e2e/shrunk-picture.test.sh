@@ -17,15 +17,14 @@ e2e_wait_log 'first picture painted'
 sleep 0.5  # a few frames shrunk for the view since
 e2e_shot "$E2E_WORK/window.png" "$win"
 
-where=$(grep -a -oE 'picture [0-9]+x[0-9]+ at [0-9]+,[0-9]+ in the window' "$E2E_LOG" | tail -1)
-read -r w h x y <<<"$(sed -E 's/picture ([0-9]+)x([0-9]+) at ([0-9]+),([0-9]+).*/\1 \2 \3 \4/' <<<"$where")"
+read -r w h x y <<<"$(e2e_picture_placement)"
 [ -n "$w" ] || e2e_fail "the view did not say where it drew the picture"
 grep -qE "pictures converted here to ${w}x${h} " "$E2E_LOG" || e2e_fail "drawn at ${w}x${h}, not at the size it was shrunk to"
 
 ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 -vf "scale=$w:$h:flags=bilinear+full_chroma_int:in_color_matrix=bt709" \
   "$E2E_WORK/bilinear.png"
 convert "$E2E_WORK/window.png" -crop "${w}x${h}+$x+$y" +repage "$E2E_WORK/picture.png"
-psnr=$(compare -metric PSNR "$E2E_WORK/picture.png" "$E2E_WORK/bilinear.png" null: 2>&1 || true)
+psnr=$(e2e_psnr "$E2E_WORK/picture.png" "$E2E_WORK/bilinear.png")
 e2e_note "picture ${w}x${h} at $x,$y: $psnr dB against FFmpeg's bilinear"
-awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 40) }' || e2e_fail "the picture is $psnr dB from FFmpeg's bilinear scaling"
+e2e_psnr_at_least "$psnr" 40 || e2e_fail "the picture is $psnr dB from FFmpeg's bilinear scaling"
 echo "PASS"
