@@ -10,8 +10,9 @@ packages=(
   # build: the icon's PNG sizes are drawn from its SVG; the installed entry
   # is announced to the desktop
   librsvg2-bin desktop-file-utils
-  # key state read from the display server while the loop is not pumped
-  libxcb1-dev libxcb-xinput-dev
+  # key state read from the display server while the loop is not pumped;
+  # video pictures put on the window from shared memory
+  libxcb1-dev libxcb-xinput-dev libxcb-shm0-dev
   # run: every codec GStreamer offers, fonts for the welcome screen
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools fonts-dejavu-core

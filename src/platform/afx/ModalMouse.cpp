@@ -29,7 +29,9 @@ CView* BlockedViewAt(xcb_window_t window, QPoint global) {
     QWindow* handle = top->window()->windowHandle();
     QWindow* modal = QGuiApplication::modalWindow();
     if (!handle || !modal || handle == modal || !handle->isVisible()) return nullptr;
-    for (QWidget* w = top->childAt(top->mapFromGlobal(global)); w; w = w->parentWidget()) {
+    // The pointer may be in a child that has a window of its own (the video).
+    QWidget* under = top->childAt(top->mapFromGlobal(global));
+    for (QWidget* w = under ? under : top; w; w = w->parentWidget()) {
         if (auto* view = dynamic_cast<CView*>(CWnd::FromHandle(HandleFromWidget(w)))) return view;
     }
     return nullptr;

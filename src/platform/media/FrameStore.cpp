@@ -1,4 +1,6 @@
 #include "platform/media/FrameStore.h"
+#include "platform/media/MediaHooks.h"
+#include "platform/media/ShmOutput.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/StartupClock.h"
 
@@ -89,6 +91,15 @@ bool ShowsOneToOne(const QSize& picture, const QSize& fitted) {
     return near(picture.width(), fitted.width()) && near(picture.height(), fitted.height());
 }
 
+QRect PictureTarget(const QRect& view, const QSize& picture, double aspect) {
+    if (picture.isEmpty() || view.isEmpty()) return {};
+    if (aspect <= 0) aspect = double(picture.width()) / picture.height();
+    const QRect fitted = PictureRect(view, aspect);
+    if (picture != fitted.size() && !ShowsOneToOne(picture, fitted.size())) return fitted;
+    const QPoint corner(view.x() + (view.width() - picture.width()) / 2, view.y() + (view.height() - picture.height()) / 2);
+    return QRect(corner, picture);
+}
+
 FrameStore::~FrameStore() { Clear(); }
 
 bool FrameStore::Put(GstSample* sample) {
@@ -113,9 +124,14 @@ bool FrameStore::Put(GstSample* sample) {
 }
 
 QImage FrameStore::TakeCanvas(const QSize& size) {
+    std::shared_ptr<ShmOutput> output;
     {
         std::lock_guard lock(m_lock);
         if (m_spare.size() == size && m_spare.isDetached()) return std::exchange(m_spare, QImage());
+        output = m_output;
+    }
+    if (output) {
+        if (QImage canvas = output->NewCanvas(size); !canvas.isNull()) return canvas;
     }
     return QImage(size, QImage::Format_RGB32);
 }
@@ -145,15 +161,48 @@ bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
 
 void FrameStore::Show(QImage image, bool ownPixels) {
     platform::MarkStartup("picture decoded");
-    std::lock_guard lock(m_lock);
-    QImage previous = std::exchange(m_image, std::move(image));
-    if (m_imageOwned) m_spare = std::move(previous);
-    m_imageOwned = ownPixels;
-    if (m_target) {
-        QObject* target = m_target;
-        QMetaObject::invokeMethod(
-            target, [target] { static_cast<QWidget*>(target)->update(); }, Qt::QueuedConnection);
+    std::shared_ptr<ShmOutput> output;
+    double aspect = 0.0;
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(m_lock);
+        QImage previous = std::exchange(m_image, image);
+        if (m_imageOwned) m_spare = std::move(previous);
+        m_imageOwned = ownPixels;
+        serial = ++m_serial;
+        output = m_output;
+        aspect = m_aspect;
+        if (!output && m_target) {
+            QObject* target = m_target;
+            QMetaObject::invokeMethod(
+                target, [target] { static_cast<QWidget*>(target)->update(); }, Qt::QueuedConnection);
+        }
     }
+    if (!output || !output->Put(image, aspect, serial)) return;
+    ReportFirstPicture();
+    if (!HasFramePaintedHook()) return;
+    std::lock_guard lock(m_lock);
+    if (m_target) QMetaObject::invokeMethod(m_target, [] { NotifyFramePainted(); }, Qt::QueuedConnection);
+}
+
+void FrameStore::SetOutput(std::shared_ptr<ShmOutput> output) {
+    std::lock_guard lock(m_lock);
+    m_output = std::move(output);
+}
+
+bool FrameStore::PutLatest() {
+    QImage image;
+    std::shared_ptr<ShmOutput> output;
+    double aspect = 0.0;
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(m_lock);
+        image = m_image;
+        output = m_output;
+        aspect = m_aspect;
+        serial = m_serial;
+    }
+    return output && output->Put(image, aspect, serial);
 }
 
 QImage FrameStore::Latest() const {

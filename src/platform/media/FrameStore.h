@@ -11,7 +11,10 @@
 //  - the same frame at the video's own size and format, as it left the
 //    decoder, for the current image (Copy, capture);
 //  - the size to scale to, worked out from the view the widget reports and
-//    the video's display aspect, and handed to the scaler's caps filter.
+//    the video's display aspect, and handed to the scaler's caps filter;
+//  - on an X display, the output the streaming thread puts each picture on
+//    as soon as it is made (ShmOutput.h): the pictures the store draws are
+//    drawn in memory shared with the server, so that none is copied.
 #pragma once
 
 #include "platform/media/Shrink.h"
@@ -23,12 +26,15 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
 class QObject;
 
 namespace platform::media {
+
+class ShmOutput;
 
 // The largest rectangle of the given display aspect (width / height) centred
 // in the view; the whole view when the aspect is unknown.
@@ -42,6 +48,11 @@ QRect PictureRect(const QRect& view, double aspect);
 // the usual case.
 constexpr double kOneToOneSlack = 0.04;
 bool ShowsOneToOne(const QSize& picture, const QSize& fitted);
+
+// Where a picture goes in the view: pixel for pixel and centred when it is
+// near the fitted size, else scaled to the fitted rectangle. An unknown
+// aspect (0) is the picture's own.
+QRect PictureTarget(const QRect& view, const QSize& picture, double aspect);
 
 // The Y, U and V planes of a mapped planar 8-bit YUV frame, for the shrinker.
 YuvPlanes PlanesOf(const GstVideoFrame& frame);
@@ -87,6 +98,14 @@ public:
     // which only posts to it, so a widget that has unregistered is never touched.
     void SetRepaintTarget(QObject* target);
 
+    // User-interface thread: pictures go straight to this output from the
+    // thread that makes them, drawn in its shared memory (ShmOutput.h); null
+    // for the toolkit to paint them in the repaint target.
+    void SetOutput(std::shared_ptr<ShmOutput> output);
+    // Puts the newest picture on the output again, or black when there is
+    // none (the window was exposed); true when a picture was put.
+    bool PutLatest();
+
     // What the appsink takes: BGRx, and the formats the store converts itself.
     static const char* SinkCaps();
 
@@ -110,6 +129,8 @@ private:
     QSize m_sourceSize;
     GstVideoFormat m_sourceFormat = GST_VIDEO_FORMAT_UNKNOWN;
     QObject* m_target = nullptr;
+    std::shared_ptr<ShmOutput> m_output;
+    std::uint64_t m_serial = 0;  // of m_image, counting every picture shown
 
     // Held while a size is worked out and handed to the filter, so that the
     // last size worked out is the one the filter keeps.

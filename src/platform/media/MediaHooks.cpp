@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -18,13 +19,26 @@ std::function<void()>& FramePaintedHook() {
     return hook;
 }
 
+// Whether a hook is set, for other threads: the hook itself is only touched
+// on the user-interface thread.
+std::atomic<bool> g_hooked{false};
+
 GstGraph* RealGraph(IUnknown* graph) { return graph ? dynamic_cast<GstGraph*>(graph) : nullptr; }
 }  // namespace
 
-void SetFramePaintedHook(std::function<void()> hook) { FramePaintedHook() = std::move(hook); }
+void SetFramePaintedHook(std::function<void()> hook) {
+    g_hooked = static_cast<bool>(hook);
+    FramePaintedHook() = std::move(hook);
+}
+
+bool HasFramePaintedHook() { return g_hooked; }
 
 void NotifyFramePainted() {
     if (auto& hook = FramePaintedHook()) hook();
+    ReportFirstPicture();
+}
+
+void ReportFirstPicture() {
     // For start-up benchmarks of the whole program: the wall-clock moment of
     // the first picture, once, when asked for in the environment.
     if (platform::CloseStartup("first picture painted") && qEnvironmentVariableIsSet("POMREL_REPORT_FIRST_FRAME")) {

@@ -11,7 +11,13 @@ namespace platform::media {
 // Called on the user-interface thread each time a video widget has painted a
 // picture (not the black of an empty window). Null clears it.
 void SetFramePaintedHook(std::function<void()> hook);
+bool HasFramePaintedHook();
+// User-interface thread: a picture is on screen (the hook, and the first
+// picture's moment).
 void NotifyFramePainted();
+// Any thread: the first picture's moment only, from the thread that put it on
+// screen.
+void ReportFirstPicture();
 
 // What the real graph's audio path currently holds: playbin's linear volume
 // and the balance element's panorama. False for anything but a rendered real

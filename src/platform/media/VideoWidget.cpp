@@ -2,49 +2,124 @@
 
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/media/ShmOutput.h"
 #include "platform/sys/Log.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWindow>
 
 namespace platform::media {
 
+namespace {
+// The output on this display, or null with the reason in the log.
+std::shared_ptr<ShmOutput> OpenOutput() {
+    std::string why = "the display is not X11";
+    std::shared_ptr<ShmOutput> output;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && qFuzzyCompare(qGuiApp->devicePixelRatio(), 1.0))
+        output = ShmOutput::Open(&why);
+    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        why = "the screen is scaled";
+    if (output)
+        LOG_DEBUG("media", "pictures are put on the video window from shared memory");
+    else
+        LOG_DEBUG("media", "pictures are painted by the toolkit: %s", why.c_str());
+    return output;
+}
+}  // namespace
+
 VideoWidget::VideoWidget(std::shared_ptr<FrameStore> frames, QWidget* parent)
-    : QWidget(parent), m_frames(std::move(frames)) {
+    : QWidget(parent), m_frames(std::move(frames)), m_output(OpenOutput()) {
     // Every pixel is painted each time, so Qt need not clear the background.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (m_output) {
+        // A window of its own that the toolkit never paints. The widgets
+        // around it, above it and beside it, stay windowless: input and
+        // painting there go on as before.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        m_frames->SetOutput(m_output);
+    }
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     m_frames->SetRepaintTarget(this);
 }
 
-VideoWidget::~VideoWidget() { m_frames->SetRepaintTarget(nullptr); }
+VideoWidget::~VideoWidget() {
+    m_frames->SetRepaintTarget(nullptr);
+    if (m_output) {
+        m_frames->SetOutput(nullptr);
+        m_output->SetWindow(0, QSize(), QPoint());
+    }
+}
+
+QPaintEngine* VideoWidget::paintEngine() const { return m_output ? nullptr : QWidget::paintEngine(); }
+
+// Back to the toolkit's painting, for good: the window cannot take our pictures.
+void VideoWidget::UseToolkit() {
+    m_frames->SetOutput(nullptr);
+    m_output.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+}
+
+bool VideoWidget::event(QEvent* event) {
+    // The toolkit made a new window (after a change of parent); the next
+    // exposure hands it to the output.
+    if (event->type() == QEvent::WinIdChange && m_output) m_output->SetWindow(0, size(), QPoint());
+    return QWidget::event(event);
+}
 
 void VideoWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (m_output) m_output->Resize(size(), mapTo(window(), QPoint()));
     m_frames->SetViewSize(size());
 }
 
+void VideoWidget::hideEvent(QHideEvent* event) {
+    if (m_output) m_output->SetExposed(false);
+    QWidget::hideEvent(event);
+}
+
 void VideoWidget::paintEvent(QPaintEvent*) {
+    // Rendered into an image (a capture of the window), the toolkit paints.
+    if (m_output && !redirected(nullptr))
+        PutOnScreen();
+    else
+        PaintWithToolkit();
+}
+
+void VideoWidget::PutOnScreen() {
+    if (!m_output->SetWindow(winId(), size(), mapTo(window(), QPoint()))) {
+        UseToolkit();
+        return;
+    }
+    // The toolkit may ask for a paint before the server has shown the
+    // window; a picture put then is not seen, and would count as the first.
+    const bool exposed = windowHandle() && windowHandle()->isExposed();
+    m_output->SetExposed(exposed);
+    if (exposed && m_frames->PutLatest()) NotifyFramePainted();
+}
+
+void VideoWidget::PaintWithToolkit() {
     QPainter painter(this);
     const QImage image = m_frames->Latest();
     const QRect all = rect();
-    if (image.isNull() || all.isEmpty()) {
+    const QRect target = PictureTarget(all, image.size(), m_frames->DisplayAspect());
+    if (target.isEmpty()) {
         painter.fillRect(all, Qt::black);
         return;
     }
-    double aspect = m_frames->DisplayAspect();
-    if (aspect <= 0) aspect = double(image.width()) / image.height();
-    const QRect fitted = PictureRect(all, aspect);
     // A picture close to the fitted size is drawn pixel for pixel, centred,
     // whatever the view cuts off; see kOneToOneSlack.
-    const bool oneToOne = image.size() == fitted.size() || ShowsOneToOne(image.size(), fitted.size());
-    const QRect target = oneToOne ? QRect(QPoint((all.width() - image.width()) / 2, (all.height() - image.height()) / 2),
-                                          image.size())
-                                  : fitted;
+    const bool oneToOne = target.size() == image.size();
     const QRect shown = target.intersected(all);
     if (shown.top() > 0) painter.fillRect(0, 0, all.width(), shown.top(), Qt::black);
     if (shown.bottom() < all.bottom())

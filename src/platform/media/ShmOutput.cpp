@@ -1,0 +1,278 @@
+#include "platform/media/ShmOutput.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QPainter>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/FrameStore.h"
+#include "platform/sys/Log.h"
+
+namespace platform::media {
+
+struct ShmOutput::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_gcontext_t gc = 0;
+    // One request and its answer at a time: the caller of a checked
+    // request is the one who hears of its error.
+    std::mutex lock;
+    std::map<const uchar*, xcb_shm_seg_t> segments;  // by the picture's first byte
+
+    ~Connection() {
+        if (c) xcb_disconnect(c);
+    }
+};
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct Segment {
+    std::shared_ptr<ShmOutput::Connection> connection;
+    xcb_shm_seg_t id;
+    void* memory;
+    std::size_t length;
+};
+
+void ReleaseSegment(void* p) {
+    std::unique_ptr<Segment> segment(static_cast<Segment*>(p));
+    ShmOutput::Connection& connection = *segment->connection;
+    {
+        std::lock_guard lock(connection.lock);
+        connection.segments.erase(static_cast<const uchar*>(segment->memory));
+        xcb_shm_detach(connection.c, segment->id);
+        xcb_flush(connection.c);
+    }
+    munmap(segment->memory, segment->length);
+}
+
+// Memory of the given length shared with the server, which maps it read-only;
+// null on failure, with the reason.
+Segment* Attach(const std::shared_ptr<ShmOutput::Connection>& connection, std::size_t length, std::string* why) {
+    const int fd = memfd_create("pomrel-picture", MFD_CLOEXEC);
+    if (fd < 0) {
+        *why = std::string("no shared memory: ") + std::strerror(errno);
+        return nullptr;
+    }
+    void* memory = ftruncate(fd, static_cast<off_t>(length)) == 0
+                       ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                       : MAP_FAILED;
+    if (memory == MAP_FAILED) {
+        *why = std::string("shared memory of ") + std::to_string(length) + " bytes: " + std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    std::lock_guard lock(connection->lock);
+    xcb_connection_t* c = connection->c;
+    const xcb_shm_seg_t id = xcb_generate_id(c);
+    // The descriptor goes to the server, and xcb closes our copy once sent.
+    Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_fd_checked(c, id, fd, 1)));
+    if (error || xcb_connection_has_error(c)) {
+        *why = error ? "the X server refused our memory (error " + std::to_string(error->error_code) + ")"
+                     : std::string("the X connection failed");
+        munmap(memory, length);
+        return nullptr;
+    }
+    connection->segments[static_cast<const uchar*>(memory)] = id;
+    return new Segment{connection, id, memory, length};
+}
+
+std::string OpenConnection(ShmOutput::Connection& connection) {
+    const char* asked = std::getenv("POMREL_VIDEO_OUTPUT");
+    if (asked && std::strcmp(asked, "toolkit") == 0) return "POMREL_VIDEO_OUTPUT asks for the toolkit";
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    connection.c = c;
+    if (xcb_connection_has_error(c)) return "no connection to the X display";
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present) return "the X server has no shared-memory extension";
+    Reply<xcb_shm_query_version_reply_t> version(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 2))
+        return "the X server's shared-memory extension takes no file descriptors";
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return "the X display has no such screen";
+    const xcb_screen_t* screen = screens.data;
+    if (screen->root_depth != 24) return "the screen is " + std::to_string(screen->root_depth) + " bits deep, not 24";
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem && !visual; xcb_depth_next(&depths)) {
+        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual) visual = v.data;
+    }
+    if (!visual || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return "the screen's pixels are not laid out as ours";
+    connection.gc = xcb_generate_id(c);
+    const uint32_t values[] = {screen->black_pixel, 0};
+    xcb_create_gc(c, connection.gc, screen->root, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    return {};
+}
+
+// The parts of the window around the picture.
+std::vector<xcb_rectangle_t> Bars(const QRect& all, const QRect& shown) {
+    std::vector<xcb_rectangle_t> bars;
+    const auto add = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0)
+            bars.push_back(
+                {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h)});
+    };
+    if (shown.isEmpty()) {
+        add(0, 0, all.width(), all.height());
+        return bars;
+    }
+    add(0, 0, all.width(), shown.top());
+    add(0, shown.bottom() + 1, all.width(), all.bottom() - shown.bottom());
+    add(0, shown.top(), shown.left(), shown.height());
+    add(shown.right() + 1, shown.top(), all.right() - shown.right(), shown.height());
+    return bars;
+}
+
+}  // namespace
+
+std::shared_ptr<ShmOutput> ShmOutput::Open(std::string* why) {
+    auto connection = std::make_shared<Connection>();
+    *why = OpenConnection(*connection);
+    if (!why->empty()) return nullptr;
+    // A remote server cannot map our memory: find out now, not at the first picture.
+    Segment* probe = Attach(connection, 4096, why);
+    if (!probe) return nullptr;
+    ReleaseSegment(probe);
+    return std::shared_ptr<ShmOutput>(new ShmOutput(std::move(connection)));
+}
+
+ShmOutput::ShmOutput(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+
+ShmOutput::~ShmOutput() = default;
+
+QImage ShmOutput::NewCanvas(const QSize& size) {
+    if (size.isEmpty()) return {};
+    const std::size_t stride = std::size_t(size.width()) * 4;
+    std::string why;
+    Segment* segment = Attach(m_connection, stride * std::size_t(size.height()), &why);
+    if (!segment) {
+        LOG_WARNING("media", "no picture in shared memory: %s", why.c_str());
+        return {};
+    }
+    return QImage(static_cast<uchar*>(segment->memory), size.width(), size.height(), static_cast<qsizetype>(stride),
+                  QImage::Format_RGB32, ReleaseSegment, segment);
+}
+
+bool ShmOutput::SetWindow(std::uint32_t window, const QSize& size, const QPoint& inTopLevel) {
+    std::lock_guard lock(m_lock);
+    if (window && window != m_window) {
+        xcb_connection_t* c = m_connection->c;
+        std::lock_guard connectionLock(m_connection->lock);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        if (!geometry || geometry->depth != 24) {
+            LOG_WARNING("media", "the video window is %d bits deep; pictures cannot be put on it from shared memory",
+                        geometry ? geometry->depth : 0);
+            return false;
+        }
+    }
+    if (window != m_window) m_lastTarget = QRect();
+    m_window = window;
+    m_size = size;
+    m_inTopLevel = inTopLevel;
+    return true;
+}
+
+void ShmOutput::Resize(const QSize& size, const QPoint& inTopLevel) {
+    std::lock_guard lock(m_lock);
+    m_size = size;
+    m_inTopLevel = inTopLevel;
+}
+
+void ShmOutput::SetExposed(bool exposed) {
+    std::lock_guard lock(m_lock);
+    m_exposed = exposed;
+}
+
+bool ShmOutput::Put(const QImage& picture, double aspect, std::uint64_t serial) {
+    std::lock_guard lock(m_lock);
+    if (serial < m_lastSerial || !m_window || !m_exposed || m_size.isEmpty()) return false;
+    m_lastSerial = serial;
+    if (picture.isNull()) {
+        PutLocked(picture, QRect());  // all black
+        return false;
+    }
+    const QRect target = PictureTarget(QRect(QPoint(), m_size), picture.size(), aspect);
+    if (target != m_lastTarget) {
+        m_lastTarget = target;
+        const QPoint at = m_inTopLevel + target.topLeft();
+        LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
+                  at.x(), at.y(), picture.width(), picture.height());
+    }
+    return PutLocked(picture, target);
+}
+
+xcb_shm_seg_t ShmOutput::SegmentOf(const QImage& image) const {
+    std::lock_guard lock(m_connection->lock);
+    const auto found = m_connection->segments.find(image.constBits());
+    return found == m_connection->segments.end() ? 0 : found->second;
+}
+
+// The picture itself when the server can read it as it is; else a copy in
+// our own canvas, scaled with a smooth filter when it must be: a picture
+// scaled for another size (before the view was known, or paused through a
+// resize), or one converted by GStreamer.
+const QImage* ShmOutput::Readable(const QImage& picture, const QSize& size) {
+    if (picture.size() == size && SegmentOf(picture)) return &picture;
+    if (m_scratch.size() != size) m_scratch = NewCanvas(size);
+    if (m_scratch.isNull()) return nullptr;
+    QPainter painter(&m_scratch);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(), size), picture);
+    return &m_scratch;
+}
+
+bool ShmOutput::PutLocked(const QImage& picture, const QRect& target) {
+    const QImage* source = target.isEmpty() ? nullptr : Readable(picture, target.size());
+    if (!target.isEmpty() && !source) return false;
+    const xcb_shm_seg_t segment = source ? SegmentOf(*source) : 0;
+    const QRect all(QPoint(), m_size);
+    const QRect shown = source ? target.intersected(all) : QRect();
+    const std::vector<xcb_rectangle_t> bars = Bars(all, shown);
+    xcb_connection_t* c = m_connection->c;
+    std::lock_guard lock(m_connection->lock);
+    if (xcb_connection_has_error(c)) return false;
+    std::optional<xcb_void_cookie_t> fill;
+    if (!bars.empty())
+        fill = xcb_poly_fill_rectangle_checked(c, m_window, m_connection->gc, static_cast<uint32_t>(bars.size()),
+                                               bars.data());
+    std::optional<xcb_void_cookie_t> put;
+    if (!shown.isEmpty()) {
+        const QPoint from = shown.topLeft() - target.topLeft();
+        put = xcb_shm_put_image_checked(c, m_window, m_connection->gc, static_cast<uint16_t>(source->width()),
+                                        static_cast<uint16_t>(source->height()), static_cast<uint16_t>(from.x()),
+                                        static_cast<uint16_t>(from.y()), static_cast<uint16_t>(shown.width()),
+                                        static_cast<uint16_t>(shown.height()), static_cast<int16_t>(shown.x()),
+                                        static_cast<int16_t>(shown.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    }
+    // Waiting for the answer to the last request is waiting until the server
+    // has read the picture: the canvas may be drawn into again.
+    Reply<xcb_generic_error_t> putError(put ? xcb_request_check(c, *put) : nullptr);
+    Reply<xcb_generic_error_t> fillError(fill ? xcb_request_check(c, *fill) : nullptr);
+    if (putError || fillError) {
+        // The window went away under us (the toolkit destroys it when the
+        // view is re-parented): nothing to show it on.
+        LOG_DEBUG("media", "the picture was not put on window 0x%x: X error %d", m_window,
+                  (putError ? putError : fillError)->error_code);
+        return false;
+    }
+    return !shown.isEmpty();
+}
+
+}  // namespace platform::media
