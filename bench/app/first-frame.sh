@@ -129,6 +129,10 @@ printf '[control]\nautoexit=true\nfixed=false\n' > "$work/own.ini"
 cpu_players=("pomrel, own size" "pomrel, default window")
 [ -n "$other" ] && cpu_players+=("$other, own size" "$other, default window")
 cpu_players+=("gst-play-1.0 (ximagesink), own size" "mpv (x11), own size" "mpv (x11), 432x243 window")
+# mpv finds no sound device on a machine without one and then leaves the
+# sound undecoded, where we and gst-play-1.0 decode it and pace it to a
+# silent output; its null output makes it do the same work.
+cpu_players+=("mpv (x11, null sound), own size" "mpv (x11, null sound), 432x243 window")
 cpu_run() {
   local f=$2
   case $1 in
@@ -139,6 +143,9 @@ cpu_run() {
     gst-play*) cpu_seconds gst-play-1.0 --videosink=ximagesink --no-interactive -q "$f" ;;
     "mpv (x11), own size") cpu_seconds mpv --no-config --vo=x11 --really-quiet "$f" ;;
     "mpv (x11), 432x243 window") cpu_seconds mpv --no-config --vo=x11 --really-quiet --geometry=432x243 "$f" ;;
+    "mpv (x11, null sound), own size") cpu_seconds mpv --no-config --vo=x11 --ao=null --really-quiet "$f" ;;
+    "mpv (x11, null sound), 432x243 window")
+      cpu_seconds mpv --no-config --vo=x11 --ao=null --really-quiet --geometry=432x243 "$f" ;;
   esac
 }
 wants cpu && for f in "${cpu_files[@]}"; do
