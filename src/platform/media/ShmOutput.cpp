@@ -142,14 +142,28 @@ std::vector<xcb_rectangle_t> Bars(const QRect& all, const QRect& shown) {
 }  // namespace
 
 std::shared_ptr<ShmOutput> ShmOutput::Open(std::string* why) {
-    auto connection = std::make_shared<Connection>();
-    *why = OpenConnection(*connection);
-    if (!why->empty()) return nullptr;
-    // A remote server cannot map our memory: find out now, not at the first picture.
-    Segment* probe = Attach(connection, 4096, why);
-    if (!probe) return nullptr;
-    ReleaseSegment(probe);
-    return std::shared_ptr<ShmOutput>(new ShmOutput(std::move(connection)));
+    // One connection, opened with the first output and kept to the end:
+    // each medium opened makes a new output, and a new connection to a
+    // server that is still tearing down the one just closed waits some 70 ms
+    // for it. A display that cannot take our pictures is asked once.
+    static std::mutex onceLock;
+    static std::shared_ptr<Connection> connection;
+    static std::string refusal;
+    static bool asked = false;
+    std::lock_guard lock(onceLock);
+    if (!asked) {
+        asked = true;
+        auto opened = std::make_shared<Connection>();
+        refusal = OpenConnection(*opened);
+        // A remote server cannot map our memory: find out now, not at the first picture.
+        Segment* probe = refusal.empty() ? Attach(opened, 4096, &refusal) : nullptr;
+        if (probe) {
+            ReleaseSegment(probe);
+            connection = std::move(opened);
+        }
+    }
+    *why = refusal;
+    return connection ? std::shared_ptr<ShmOutput>(new ShmOutput(connection)) : nullptr;
 }
 
 ShmOutput::ShmOutput(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
