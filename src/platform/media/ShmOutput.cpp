@@ -1,11 +1,16 @@
 #include "platform/media/ShmOutput.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/media/FrameStore.h"
+#include "platform/sys/Log.h"
+
+#include <QPainter>
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QPainter>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/media/FrameStore.h"
-#include "platform/sys/Log.h"
 
 namespace platform::media {
 

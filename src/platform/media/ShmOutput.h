@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -1,13 +1,14 @@
 // Pictures put on a real X window from shared memory, read back from the
 // server: where each goes, what fills the rest, and that a canvas may be
 // drawn over as soon as it has been put. Runs on a virtual display.
+#include "platform/media/ShmOutput.h"
+
 #include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include "platform/media/ShmOutput.h"
 
 namespace {
 
