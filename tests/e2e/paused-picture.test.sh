@@ -2,8 +2,9 @@
 # A paused picture survives what the window goes through while nothing new
 # comes from the video: minimised and brought back (the server forgets the
 # window's pixels, and the player must put the picture there again), and
-# made larger (the picture is fitted to the new view, not left at its old
-# size or black).
+# made larger (the picture is made again from the paused frame for the new
+# view: 61 dB against FFmpeg's scaling of the frame, where blowing up the
+# picture made for the old view gave 35 dB).
 source "$E2E_LIB"
 e2e_start_display
 cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
@@ -42,5 +43,5 @@ ffmpeg -v error -y -i "$E2E_RUN/clip.mp4" -frames:v 1 \
   -vf "scale=$w2:$h2:flags=bilinear+full_chroma_int:in_color_matrix=bt709" "$E2E_WORK/reference.png"
 psnr=$(e2e_psnr "$E2E_WORK/picture-larger.png" "$E2E_WORK/reference.png")
 e2e_note "the paused picture at ${w2}x${h2} after the resize: $psnr dB against FFmpeg's bilinear"
-e2e_psnr_at_least "$psnr" 30 || e2e_fail "the paused picture after the resize is $psnr dB from FFmpeg's"
+e2e_psnr_at_least "$psnr" 50 || e2e_fail "the paused picture after the resize is $psnr dB from FFmpeg's"
 echo "PASS"

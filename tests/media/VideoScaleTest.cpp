@@ -117,6 +117,33 @@ TEST_F(SinkBin, FramesFollowTheViewAndTheSourceKeepsItsOwnSize) {
     }
 }
 
+// Paused, no frame comes: a new view size makes the newest picture again
+// from its frame at once, at the new size and in its colours, and not from
+// the picture made for the old size.
+TEST_F(SinkBin, APausedPictureIsMadeAgainForANewView) {
+    g_object_set(m_source, "pattern", 0 /* smpte */, nullptr);
+    m_store->SetViewSize({80, 60});
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    ASSERT_TRUE(ShowsSize({80, 60}));
+    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().size() == QSize(80, 60); }, 1000));
+    const struct {
+        QSize view, shown;
+    } cases[] = {{{320, 240}, {320, 240}}, {{160, 200}, {160, 120}}, {{300, 225}, {300, 225}}};
+    for (const auto& c : cases) {
+        m_store->SetViewSize(c.view);
+        const QImage shown = m_store->Latest();
+        ASSERT_EQ(shown.size(), c.shown) << c.view.width() << "x" << c.view.height();
+        // The bars' edges stay sharp: two pixels either side of the edge
+        // between the first two bars (white and yellow) are each bar's own.
+        const int edge = c.shown.width() / 7;
+        const QColor white = shown.pixelColor(edge - 2, c.shown.height() / 4);
+        const QColor yellow = shown.pixelColor(edge + 2, c.shown.height() / 4);
+        EXPECT_GT(white.blue(), 170) << c.view.width() << "x" << c.view.height();
+        EXPECT_LT(yellow.blue(), 60) << c.view.width() << "x" << c.view.height();
+    }
+}
+
 TEST_F(SinkBin, AViewKnownBeforehandScalesTheFirstPicture) {
     m_store->SetViewSize({200, 100});
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);

@@ -136,15 +136,19 @@ QImage FrameStore::TakeCanvas(const QSize& size) {
     return QImage(size, QImage::Format_RGB32);
 }
 
+QSize FrameStore::TargetSize(const GstVideoInfo& info) const {
+    // Until the view is known, or for a moment after it grew past the
+    // video, the picture stays at the video's own size.
+    const QSize own(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    const QSize size = ScaledSize();
+    return size.isEmpty() || size.width() > own.width() || size.height() > own.height() ? own : size;
+}
+
 bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
     GstVideoFrame frame;
     GstVideoInfo mapInfo = info;
     if (!gst_video_frame_map(&frame, &mapInfo, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
-    // Until the view is known, or for a moment after it grew past the
-    // video, the picture stays at the video's own size.
-    const QSize own(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
-    QSize size = ScaledSize();
-    if (size.isEmpty() || size.width() > own.width() || size.height() > own.height()) size = own;
+    const QSize size = TargetSize(info);
     QImage image = TakeCanvas(size);
     const YuvPlanes planes = PlanesOf(frame);
     bool done = false;
@@ -287,6 +291,27 @@ void FrameStore::SetViewSize(const QSize& view) {
         m_view = view;
     }
     ApplyScale(false);
+    Refit();
+}
+
+// The newest picture made again from its frame for the view's new size,
+// when the store converts that frame itself: a paused video, or the first
+// picture converted before the view was known, is shown as sharp as any
+// other, and not blown up or shrunk again from a picture made for another
+// size. The next frame would come too late for a paused video, and never
+// for a still one.
+void FrameStore::Refit() {
+    {
+        std::lock_guard lock(m_scaleLock);
+        if (!m_convertedHere) return;  // GStreamer scales for this view
+    }
+    GstSample* source = Source();
+    if (!source) return;
+    GstVideoInfo info;
+    const bool convertible = gst_video_info_from_caps(&info, gst_sample_get_caps(source)) &&
+                             IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info)) && Latest().size() != TargetSize(info);
+    if (convertible && !ConvertFrame(source, info)) LOG_DEBUG("media", "the paused picture could not be made again");
+    gst_sample_unref(source);
 }
 
 QSize FrameStore::ScaledSize() const {

@@ -87,7 +87,8 @@ public:
     // store keeps a reference while it is set.
     void AttachScaler(GstElement* capsFilter);
     // User-interface thread: the view the picture is fitted into. An empty
-    // view leaves the picture at the video's own size.
+    // view leaves the picture at the video's own size. The newest picture
+    // is made again for it at once when the store converted it.
     void SetViewSize(const QSize& view);
     // The size the scaler is asked for; empty before the video's format and
     // the view are known. The video's own size when it is shown one to one.
@@ -114,6 +115,8 @@ private:
     void Show(QImage image, bool ownPixels);
     QImage TakeCanvas(const QSize& size);
     bool ConvertFrame(GstSample* sample, const GstVideoInfo& info);
+    QSize TargetSize(const GstVideoInfo& info) const;
+    void Refit();
 
     mutable std::mutex m_lock;
     QImage m_image;
