@@ -45,9 +45,22 @@ protected:
                           uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_c, window);
-        std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> sync(
-            xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        Sync();
         return window;
+    }
+
+    // A new window that the output puts pictures on.
+    xcb_window_t Shown(const QSize& size) {
+        const xcb_window_t window = NewWindow(size);
+        EXPECT_TRUE(m_output->SetWindow(window, size, QPoint()));
+        m_output->SetExposed(true);
+        return window;
+    }
+
+    // Until the server has done all we asked of it.
+    void Sync() {
+        std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> reply(
+            xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
 
     QImage Read(xcb_window_t window, const QSize& size) {
@@ -97,9 +110,7 @@ TEST_F(ShmOutputCheck, EachPictureGoesWhereTheViewShowsIt) {
     std::uint64_t serial = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const xcb_window_t window = NewWindow(size);
-        ASSERT_TRUE(m_output->SetWindow(window, size, QPoint()));
-        m_output->SetExposed(true);
+        const xcb_window_t window = Shown(size);
         ASSERT_TRUE(m_output->Put(Picture(c.picture, c.shared), c.aspect, ++serial));
         const QImage shown = Read(window, size);
         ASSERT_FALSE(shown.isNull());
@@ -124,9 +135,7 @@ TEST_F(ShmOutputCheck, EachPictureGoesWhereTheViewShowsIt) {
 
 TEST_F(ShmOutputCheck, ACanvasMayBeDrawnOverOnceItIsPut) {
     const QSize size(160, 120);
-    const xcb_window_t window = NewWindow(size);
-    ASSERT_TRUE(m_output->SetWindow(window, size, QPoint()));
-    m_output->SetExposed(true);
+    const xcb_window_t window = Shown(size);
     QImage canvas = Picture(size, true);
     ASSERT_TRUE(m_output->Put(canvas, 0.0, 1));
     canvas.fill(kOther);
@@ -135,9 +144,7 @@ TEST_F(ShmOutputCheck, ACanvasMayBeDrawnOverOnceItIsPut) {
 
 TEST_F(ShmOutputCheck, NothingIsPutOutOfTurnOrOnAHiddenWindow) {
     const QSize size(160, 120);
-    const xcb_window_t window = NewWindow(size);
-    ASSERT_TRUE(m_output->SetWindow(window, size, QPoint()));
-    m_output->SetExposed(true);
+    const xcb_window_t window = Shown(size);
     ASSERT_TRUE(m_output->Put(Picture(size, true), 0.0, 5));
 
     QImage other = m_output->NewCanvas(size);
@@ -159,13 +166,8 @@ TEST_F(ShmOutputCheck, NothingIsPutOutOfTurnOrOnAHiddenWindow) {
 
 TEST_F(ShmOutputCheck, AWindowThatIsGoneIsNoError) {
     const QSize size(64, 48);
-    const xcb_window_t window = NewWindow(size);
-    ASSERT_TRUE(m_output->SetWindow(window, size, QPoint()));
-    m_output->SetExposed(true);
-    xcb_destroy_window(m_c, window);
-    xcb_flush(m_c);
-    std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> sync(
-        xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    xcb_destroy_window(m_c, Shown(size));
+    Sync();
     EXPECT_FALSE(m_output->Put(Picture(size, true), 0.0, 1));
     // The output still works on the next window.
     const xcb_window_t next = NewWindow(size);
