@@ -100,6 +100,18 @@ QRect PictureTarget(const QRect& view, const QSize& picture, double aspect) {
     return QRect(corner, picture);
 }
 
+std::vector<QRect> BarsAround(const QRect& view, const QRect& shown) {
+    if (shown.isEmpty()) return {view};
+    const QRect bars[] = {QRect(view.left(), view.top(), view.width(), shown.top() - view.top()),
+                          QRect(view.left(), shown.bottom() + 1, view.width(), view.bottom() - shown.bottom()),
+                          QRect(view.left(), shown.top(), shown.left() - view.left(), shown.height()),
+                          QRect(shown.right() + 1, shown.top(), view.right() - shown.right(), shown.height())};
+    std::vector<QRect> nonEmpty;
+    for (const QRect& bar : bars)
+        if (!bar.isEmpty()) nonEmpty.push_back(bar);
+    return nonEmpty;
+}
+
 FrameStore::~FrameStore() { Clear(); }
 
 bool FrameStore::Put(GstSample* sample) {

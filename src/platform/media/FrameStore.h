@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QObject;
 
@@ -53,6 +54,9 @@ bool ShowsOneToOne(const QSize& picture, const QSize& fitted);
 // near the fitted size, else scaled to the fitted rectangle. An unknown
 // aspect (0) is the picture's own.
 QRect PictureTarget(const QRect& view, const QSize& picture, double aspect);
+// The black bars: the parts of the view around the part of the picture it
+// shows (the whole view when it shows none).
+std::vector<QRect> BarsAround(const QRect& view, const QRect& shown);
 
 // The Y, U and V planes of a mapped planar 8-bit YUV frame, for the shrinker.
 YuvPlanes PlanesOf(const GstVideoFrame& frame);

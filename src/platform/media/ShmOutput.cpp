@@ -122,25 +122,6 @@ std::string OpenConnection(ShmOutput::Connection& connection) {
     return {};
 }
 
-// The parts of the window around the picture.
-std::vector<xcb_rectangle_t> Bars(const QRect& all, const QRect& shown) {
-    std::vector<xcb_rectangle_t> bars;
-    const auto add = [&](int x, int y, int w, int h) {
-        if (w > 0 && h > 0)
-            bars.push_back(
-                {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h)});
-    };
-    if (shown.isEmpty()) {
-        add(0, 0, all.width(), all.height());
-        return bars;
-    }
-    add(0, 0, all.width(), shown.top());
-    add(0, shown.bottom() + 1, all.width(), all.bottom() - shown.bottom());
-    add(0, shown.top(), shown.left(), shown.height());
-    add(shown.right() + 1, shown.top(), all.right() - shown.right(), shown.height());
-    return bars;
-}
-
 }  // namespace
 
 std::shared_ptr<ShmOutput> ShmOutput::Open(std::string* why) {
@@ -260,7 +241,10 @@ bool ShmOutput::PutLocked(const QImage& picture, const QRect& target) {
     const xcb_shm_seg_t segment = source ? SegmentOf(*source) : 0;
     const QRect all(QPoint(), m_size);
     const QRect shown = source ? target.intersected(all) : QRect();
-    const std::vector<xcb_rectangle_t> bars = Bars(all, shown);
+    std::vector<xcb_rectangle_t> bars;
+    for (const QRect& bar : BarsAround(all, shown))
+        bars.push_back({static_cast<int16_t>(bar.x()), static_cast<int16_t>(bar.y()),
+                        static_cast<uint16_t>(bar.width()), static_cast<uint16_t>(bar.height())});
     xcb_connection_t* c = m_connection->c;
     std::lock_guard lock(m_connection->lock);
     if (xcb_connection_has_error(c)) return false;

@@ -120,13 +120,7 @@ void VideoWidget::PaintWithToolkit() {
     // A picture close to the fitted size is drawn pixel for pixel, centred,
     // whatever the view cuts off; see kOneToOneSlack.
     const bool oneToOne = target.size() == image.size();
-    const QRect shown = target.intersected(all);
-    if (shown.top() > 0) painter.fillRect(0, 0, all.width(), shown.top(), Qt::black);
-    if (shown.bottom() < all.bottom())
-        painter.fillRect(0, shown.bottom() + 1, all.width(), all.bottom() - shown.bottom(), Qt::black);
-    if (shown.left() > 0) painter.fillRect(0, 0, shown.left(), all.height(), Qt::black);
-    if (shown.right() < all.right())
-        painter.fillRect(shown.right() + 1, 0, all.right() - shown.right(), all.height(), Qt::black);
+    for (const QRect& bar : BarsAround(all, target.intersected(all))) painter.fillRect(bar, Qt::black);
     if (target != m_painted) {
         m_painted = target;
         const QPoint at = mapTo(window(), target.topLeft());
