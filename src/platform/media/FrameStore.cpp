@@ -322,7 +322,7 @@ void FrameStore::Refit() {
     GstVideoInfo info;
     const bool convertible = gst_video_info_from_caps(&info, gst_sample_get_caps(source)) &&
                              IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info)) && Latest().size() != TargetSize(info);
-    if (convertible && !ConvertFrame(source, info)) LOG_DEBUG("media", "the paused picture could not be made again");
+    if (convertible && !ConvertFrame(source, info)) LOG_DEBUG("media", "the picture could not be made again for the new view");
     gst_sample_unref(source);
 }
 
