@@ -82,8 +82,11 @@ protected:
         gst_object_unref(m_pipeline);
         m_store->Clear();
     }
+    // A size GStreamer scales to waits for a frame negotiated anew from the
+    // live source; with the whole suite running two to a core, five seconds
+    // once went by without one.
     bool ShowsSize(const QSize& size) {
-        return PumpUntil([&] { return m_store->Latest().size() == size; }, 5000);
+        return PumpUntil([&] { return m_store->Latest().size() == size; }, 15000);
     }
     QSize SourceSize() const {
         GstSample* sample = m_store->Source();
