@@ -154,6 +154,7 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
         {40, 30, 40, 30, 13, 7},          // 4:4:4
         {8, 8, 4, 4, 1, 1},               // one pixel
         {5, 3, 3, 2, 4, 3},               // a shrink of less than two
+        {640, 360, 320, 180, 21, 12},     // a shrink of thirty: many rows and blocks of weights
     };
     std::mt19937 random(7);
     for (const auto& c : cases) {
@@ -171,6 +172,7 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
         const auto y = Model(in, 0, c.outW, c.outH);
         const auto u = Model(in, 1, c.outW, c.outH, c.chromaLeft);
         const auto v = Model(in, 2, c.outW, c.outH, c.chromaLeft);
+        std::vector<uint32_t> widest;
         for (const auto vectors : {ShrinkVectors::Widest, ShrinkVectors::Sse2}) {
             std::vector<uint32_t> out(static_cast<size_t>(c.outW + 3) * c.outH, 0);
             Shrinker shrinker(vectors);
@@ -201,6 +203,11 @@ TEST(Shrinker, FollowsTheFilterAtAnySizeAndSubsampling) {
             // Rounding the filtered planes to 8 bits before the colour matrix
             // (which multiplies chroma by up to 2.1) costs up to 3 steps.
             EXPECT_LE(worst, 3) << (vectors == ShrinkVectors::Sse2 ? "SSE2" : "widest");
+            // Both do the same sums in whole numbers, only grouped otherwise.
+            if (vectors == ShrinkVectors::Widest)
+                widest = out;
+            else
+                EXPECT_EQ(out, widest) << "the widest vectors and SSE2 gave other pixels";
         }
     }
 }

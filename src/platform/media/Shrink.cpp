@@ -64,16 +64,46 @@ bool HasAvx2() {
 // of a step are kept as pixels 0-3 and 8-11, then 4-7 and 12-15 (the order
 // AVX2's in-lane unpacking leaves them in); packing the two halves back to
 // 16 bits, again in lanes, puts the pixels in their order again.
+//
+// With up to kMostPairs pairs of rows (a shrink of up to about fifteen) the
+// sums of a step stay in registers over all the rows, and each step is
+// written once, as 16-bit samples; the rows are read side by side, one
+// stream each. Larger shrinks go over the row once per pair of rows,
+// keeping the sums in `sum`.
+constexpr int kMostPairs = 16;
+
+__attribute__((target("avx2"))) inline __m256i Widened(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
 __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride, const int16_t* w, int n, int width,
                                                   int32_t* sum, int16_t* mid) {
     const int whole = width / 16 * 16;
+    const __m256i round = _mm256_set1_epi32(1 << (kMidShift - 1));
+    const int pairs = (n + 1) / 2;
+    if (pairs <= kMostPairs) {
+        RowPair rows[kMostPairs];
+        for (int k = 0; k < pairs; ++k) rows[k] = RowPairAt(src, stride, w, n, 2 * k);
+        for (int x = 0; x < whole; x += 16) {
+            __m256i lo = round, hi = round;
+            for (int k = 0; k < pairs; ++k) {
+                const __m256i weights = _mm256_set1_epi32(rows[k].weights);
+                const __m256i a = Widened(rows[k].top + x), b = Widened(rows[k].bottom + x);
+                lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights));
+                hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + x),
+                                _mm256_packs_epi32(_mm256_srai_epi32(lo, kMidShift), _mm256_srai_epi32(hi, kMidShift)));
+        }
+        VerticalTail(src, stride, w, n, whole, width, mid);
+        return;
+    }
     for (int k = 0; k < n; k += 2) {
         const RowPair rows = RowPairAt(src, stride, w, n, k);
         const __m256i weights = _mm256_set1_epi32(rows.weights);
         auto* acc = reinterpret_cast<__m256i*>(sum);
         for (int x = 0; x < whole; x += 16, acc += 2) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.top + x)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.bottom + x)));
+            const __m256i a = Widened(rows.top + x), b = Widened(rows.bottom + x);
             __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights);
             __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights);
             if (k > 0) {
@@ -84,7 +114,6 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
             _mm256_storeu_si256(acc + 1, hi);
         }
     }
-    const __m256i round = _mm256_set1_epi32(1 << (kMidShift - 1));
     for (int x = 0; x < whole; x += 16) {
         const __m256i lo = _mm256_srai_epi32(
             _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x)), round), kMidShift);
@@ -93,6 +122,40 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + x), _mm256_packs_epi32(lo, hi));
     }
     VerticalTail(src, stride, w, n, whole, width, mid);
+}
+
+// Eight 16-bit samples from each of two places, the first in the low half.
+__attribute__((target("avx2"))) inline __m256i Both(const int16_t* low, const int16_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Eight output samples per step, two to a register: samples j + i and
+// j + 4 + i share one, each in its own half, so that adding neighbours
+// within the halves three times over leaves samples j to j + 3 in the low
+// half and j + 4 to j + 7 in the high one. Returns where it stopped.
+__attribute__((target("avx2"))) int HorizontalAvx2(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) {
+    static_assert(kBlock == 8, "one half register of 16-bit weights per block");
+    const int width = taps.Width();
+    const __m256i round = _mm256_set1_epi32(1 << (kOutShift - 1));
+    int j = 0;
+    for (; j + 8 <= taps.Out(); j += 8) {
+        __m256i sum[4];
+        for (int i = 0; i < 4; ++i) {
+            const int16_t* w0 = taps.Weights(j + i);
+            const int16_t* w1 = taps.Weights(j + 4 + i);
+            const int16_t* m0 = mid + taps.First(j + i);
+            const int16_t* m1 = mid + taps.First(j + 4 + i);
+            sum[i] = _mm256_madd_epi16(Both(w0, w1), Both(m0, m1));
+            for (int b = kBlock; b < width; b += kBlock)
+                sum[i] = _mm256_add_epi32(sum[i], _mm256_madd_epi16(Both(w0 + b, w1 + b), Both(m0 + b, m1 + b)));
+        }
+        const __m256i total = _mm256_hadd_epi32(_mm256_hadd_epi32(sum[0], sum[1]), _mm256_hadd_epi32(sum[2], sum[3]));
+        const __m256i shifted = _mm256_srai_epi32(_mm256_add_epi32(total, round), kOutShift);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(shifted), _mm256_extracti128_si256(shifted, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + j), _mm_packus_epi16(words, words));
+    }
+    return j;
 }
 #endif
 
@@ -167,11 +230,14 @@ void HorizontalTail(const int16_t* mid, const ResampleTaps& taps, int from, uint
 // Four output samples per step: each one's weights and samples multiplied in
 // pairs, a block of eight at a time, then the four sums folded together,
 // rounded and saturated to bytes at once.
-void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) {
+void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line, [[maybe_unused]] bool avx2) {
     static_assert(kBlock == 8, "one SSE2 vector of 16-bit weights per block");
     const int width = taps.Width();
     const __m128i round = _mm_set1_epi32(1 << (kOutShift - 1));
     int j = 0;
+#if defined(POMREL_SHRINK_AVX2)
+    if (avx2) j = HorizontalAvx2(mid, taps, line);
+#endif
     for (; j + 4 <= taps.Out(); j += 4) {
         __m128i sum[4];
         for (int i = 0; i < 4; ++i) {
@@ -194,7 +260,9 @@ void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) {
     HorizontalTail(mid, taps, j, line);
 }
 #else
-void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line) { HorizontalTail(mid, taps, 0, line); }
+void Horizontal(const int16_t* mid, const ResampleTaps& taps, uint8_t* line, bool) {
+    HorizontalTail(mid, taps, 0, line);
+}
 #endif
 
 uint32_t Clamp8(int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); }
@@ -404,7 +472,7 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
     for (int row = 0; row < outHeight; ++row) {
         for (int p = 0; p < 3; ++p) {
             Vertical(in.data[p], in.stride[p], m_rows[p], row, in.width[p], m_sum.data(), m_mid.data(), m_avx2);
-            Horizontal(m_mid.data(), m_columns[p], m_line[p].data());
+            Horizontal(m_mid.data(), m_columns[p], m_line[p].data(), m_avx2);
         }
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
