@@ -124,6 +124,13 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
     VerticalTail(src, stride, w, n, whole, width, mid);
 }
 
+// (lo + round) >> kBits and (hi + round) >> kBits packed to 16 bits, in lanes.
+__attribute__((target("avx2"))) inline __m256i ConvertFinishAvx2(__m256i lo, __m256i hi, __m256i round) {
+    constexpr int kBits = YuvToRgb::kBits;
+    return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, round), kBits),
+                              _mm256_srai_epi32(_mm256_add_epi32(hi, round), kBits));
+}
+
 // Eight 16-bit samples from each of two places, the first in the low half.
 __attribute__((target("avx2"))) inline __m256i Both(const int16_t* low, const int16_t* high) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
@@ -281,10 +288,53 @@ void ConvertTail(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Yuv
     }
 }
 
+#if defined(POMREL_SHRINK_AVX2)
+// As the SSE2 conversion below, sixteen pixels per step. Widening puts
+// pixels 0-7 in the low half and 8-15 in the high one; the in-lane pairing
+// and packing that follow leave them there, in their order, until the
+// last interleave, whose halves are put together again. Returns where it
+// stopped.
+__attribute__((target("avx2"))) int ConvertAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m,
+                                                uint32_t* out, int width) {
+    constexpr int kBits = YuvToRgb::kBits;
+    const auto pairOf = [](int low, int high) {
+        return static_cast<int>(static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16);
+    };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lumaOffset = _mm256_set1_epi16(static_cast<int16_t>(m.yOffset));
+    const __m256i chromaOffset = _mm256_set1_epi16(128);
+    const __m256i round = _mm256_set1_epi32(1 << (kBits - 1));
+    const __m256i forR = _mm256_set1_epi32(pairOf(m.y, m.rv)), forB = _mm256_set1_epi32(pairOf(m.y, m.bu)),
+                  forG = _mm256_set1_epi32(pairOf(m.y, -m.gu)), forGv = _mm256_set1_epi32(pairOf(-m.gv, 0));
+    const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xff));
+    int j = 0;
+    for (; j + 16 <= width; j += 16) {
+        const __m256i l = _mm256_sub_epi16(Widened(y + j), lumaOffset);
+        const __m256i cb = _mm256_sub_epi16(Widened(u + j), chromaOffset);
+        const __m256i cr = _mm256_sub_epi16(Widened(v + j), chromaOffset);
+        const __m256i lcrLo = _mm256_unpacklo_epi16(l, cr), lcrHi = _mm256_unpackhi_epi16(l, cr);
+        const __m256i lcbLo = _mm256_unpacklo_epi16(l, cb), lcbHi = _mm256_unpackhi_epi16(l, cb);
+        const __m256i crLo = _mm256_unpacklo_epi16(cr, zero), crHi = _mm256_unpackhi_epi16(cr, zero);
+        const __m256i r = ConvertFinishAvx2(_mm256_madd_epi16(lcrLo, forR), _mm256_madd_epi16(lcrHi, forR), round);
+        const __m256i b = ConvertFinishAvx2(_mm256_madd_epi16(lcbLo, forB), _mm256_madd_epi16(lcbHi, forB), round);
+        const __m256i g =
+            ConvertFinishAvx2(_mm256_add_epi32(_mm256_madd_epi16(lcbLo, forG), _mm256_madd_epi16(crLo, forGv)),
+                              _mm256_add_epi32(_mm256_madd_epi16(lcbHi, forG), _mm256_madd_epi16(crHi, forGv)), round);
+        const __m256i bg = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, zero), _mm256_packus_epi16(g, zero));
+        const __m256i ra = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, zero), opaque);
+        const __m256i first = _mm256_unpacklo_epi16(bg, ra), second = _mm256_unpackhi_epi16(bg, ra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j + 8), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return j;
+}
+#endif
+
 #if defined(__SSE2__)
 // Eight pixels per step: luma paired with one chroma sample and multiplied
 // in pairs (the same sums as ConvertTail, so both give the same pixels).
-void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width) {
+void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width,
+             [[maybe_unused]] bool avx2) {
     constexpr int kBits = YuvToRgb::kBits;
     const auto pairOf = [](int low, int high) {
         return _mm_set1_epi32(
@@ -298,6 +348,9 @@ void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRg
                   forGv = pairOf(-m.gv, 0);
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xff));
     int j = 0;
+#if defined(POMREL_SHRINK_AVX2)
+    if (avx2) j = ConvertAvx2(y, u, v, m, out, width);
+#endif
     for (; j + 8 <= width; j += 8) {
         const auto load = [&](const uint8_t* p, __m128i offset) {
             return _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + j)), zero),
@@ -324,7 +377,7 @@ void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRg
     ConvertTail(y, u, v, m, out, j, width);
 }
 #else
-void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width) {
+void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width, bool) {
     ConvertTail(y, u, v, m, out, 0, width);
 }
 #endif
@@ -476,7 +529,7 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
         }
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
-        Convert(m_line[0].data(), m_line[1].data(), m_line[2].data(), matrix, line, outWidth);
+        Convert(m_line[0].data(), m_line[1].data(), m_line[2].data(), matrix, line, outWidth, m_avx2);
     }
     return true;
 }
@@ -523,7 +576,8 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
         }
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
-        Convert(in.data[0] + static_cast<ptrdiff_t>(row) * in.stride[0], chroma[1], chroma[2], matrix, line, outWidth);
+        Convert(in.data[0] + static_cast<ptrdiff_t>(row) * in.stride[0], chroma[1], chroma[2], matrix, line, outWidth,
+                m_avx2);
     }
     return true;
 }
