@@ -37,6 +37,11 @@ void VerticalTail(const uint8_t* src, int stride, const int16_t* w, int taps, in
 }
 
 #if defined(__SSE2__)
+// Two 16-bit factors in one 32-bit lane, for a pairwise multiply.
+int PairOf(int low, int high) {
+    return static_cast<int>(static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16);
+}
+
 // Input rows k and k + 1 of an output row with their two weights packed for
 // a pairwise multiply (the second row weighs nothing past the last tap).
 struct RowPair {
@@ -48,9 +53,7 @@ struct RowPair {
 RowPair RowPairAt(const uint8_t* src, int stride, const int16_t* w, int n, int k) {
     const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
     const bool pair = k + 1 < n;
-    const uint32_t low = static_cast<uint16_t>(w[k]);
-    const uint32_t high = pair ? static_cast<uint16_t>(w[k + 1]) : 0;
-    return {top, pair ? top + stride : top, static_cast<int>(low | high << 16)};
+    return {top, pair ? top + stride : top, PairOf(w[k], pair ? w[k + 1] : 0)};
 }
 #endif
 
@@ -297,15 +300,12 @@ void ConvertTail(const uint8_t* y, const uint8_t* u, const uint8_t* v, const Yuv
 __attribute__((target("avx2"))) int ConvertAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m,
                                                 uint32_t* out, int width) {
     constexpr int kBits = YuvToRgb::kBits;
-    const auto pairOf = [](int low, int high) {
-        return static_cast<int>(static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16);
-    };
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lumaOffset = _mm256_set1_epi16(static_cast<int16_t>(m.yOffset));
     const __m256i chromaOffset = _mm256_set1_epi16(128);
     const __m256i round = _mm256_set1_epi32(1 << (kBits - 1));
-    const __m256i forR = _mm256_set1_epi32(pairOf(m.y, m.rv)), forB = _mm256_set1_epi32(pairOf(m.y, m.bu)),
-                  forG = _mm256_set1_epi32(pairOf(m.y, -m.gu)), forGv = _mm256_set1_epi32(pairOf(-m.gv, 0));
+    const __m256i forR = _mm256_set1_epi32(PairOf(m.y, m.rv)), forB = _mm256_set1_epi32(PairOf(m.y, m.bu)),
+                  forG = _mm256_set1_epi32(PairOf(m.y, -m.gu)), forGv = _mm256_set1_epi32(PairOf(-m.gv, 0));
     const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xff));
     int j = 0;
     for (; j + 16 <= width; j += 16) {
@@ -336,10 +336,7 @@ __attribute__((target("avx2"))) int ConvertAvx2(const uint8_t* y, const uint8_t*
 void Convert(const uint8_t* y, const uint8_t* u, const uint8_t* v, const YuvToRgb& m, uint32_t* out, int width,
              [[maybe_unused]] bool avx2) {
     constexpr int kBits = YuvToRgb::kBits;
-    const auto pairOf = [](int low, int high) {
-        return _mm_set1_epi32(
-            static_cast<int>(static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16));
-    };
+    const auto pairOf = [](int low, int high) { return _mm_set1_epi32(PairOf(low, high)); };
     const __m128i zero = _mm_setzero_si128();
     const __m128i lumaOffset = _mm_set1_epi16(static_cast<int16_t>(m.yOffset));
     const __m128i chromaOffset = _mm_set1_epi16(128);
