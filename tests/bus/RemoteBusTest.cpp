@@ -9,6 +9,8 @@
 #include <QDBusVariant>
 #include <QDialog>
 
+#include <limits>
+
 using namespace platform::bus;
 using bus_test::BusTest;
 using platform::RemotePlayback;
@@ -93,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SeekOn", kPlayer, "Seek", {QVariant::fromValue(qlonglong(2'000'000))}, {"SetPosition 3000000"}},
         CommandCase{"SeekBeforeStart", kPlayer, "Seek", {QVariant::fromValue(qlonglong(-5'000'000))}, {"SetPosition 0"}},
         CommandCase{"SeekPastEnd", kPlayer, "Seek", {QVariant::fromValue(qlonglong(20'000'000))}, {"Next"}},
+        // Offsets at the ends of the type must not wrap round to the start.
+        CommandCase{"SeekFurthestOn", kPlayer, "Seek", {QVariant::fromValue(std::numeric_limits<qlonglong>::max())},
+                    {"Next"}},
+        CommandCase{"SeekFurthestBack", kPlayer, "Seek", {QVariant::fromValue(std::numeric_limits<qlonglong>::min())},
+                    {"SetPosition 0"}},
         CommandCase{"SetPosition", kPlayer, "SetPosition",
                     {QVariant::fromValue(TrackId(3)), QVariant::fromValue(qlonglong(4'000'000))}, {"SetPosition 4000000"}},
         CommandCase{"SetPositionStale", kPlayer, "SetPosition",

@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::bus {
 
@@ -26,7 +27,12 @@ void Seek(MethodCall& call) {
     RemoteTarget& target = call.Target();
     const RemoteState state = target.State();
     if (!state.canSeek) return;
-    const std::int64_t position = std::max<std::int64_t>(0, target.PositionUs() + offset);
+    // A client may ask for any offset; one that would run past the ends of
+    // the type stops there instead of wrapping round.
+    std::int64_t moved = 0;
+    if (__builtin_add_overflow(target.PositionUs(), std::int64_t{offset}, &moved))
+        moved = offset > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    const std::int64_t position = std::max<std::int64_t>(0, moved);
     // Past the end means on to the next medium, where there is one.
     if (state.track.lengthUs > 0 && position > state.track.lengthUs) {
         if (state.canGoNext) target.Next();
