@@ -1,4 +1,4 @@
-// Pictures are scaled by GStreamer to the view they are shown in, aspect kept;
+// Pictures are made at the size of the view they are shown in, aspect kept;
 // the current image stays at the video's own size.
 #include "MediaTestSupport.h"
 
@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace media_test;
 using platform::media::FrameStore;
@@ -147,6 +148,38 @@ TEST_F(SinkBin, APausedPictureIsMadeAgainForANewView) {
     }
 }
 
+// Before the view is known the store converts the decoder's frames at their
+// own size, so the view's first size, smaller or the same, needs no new
+// format from upstream; only a view larger than the video asks GStreamer for
+// pictures scaled up.
+TEST_F(SinkBin, TheFramesFormatStaysUntilAViewIsLargerThanTheVideo) {
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(m_pipeline), "video-sink");
+    ASSERT_TRUE(sink);
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    const auto format = [pad]() -> std::string {
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        if (!caps) return "";
+        const gchar* name = gst_structure_get_string(gst_caps_get_structure(caps, 0), "format");
+        const std::string value = name ? name : "";
+        gst_caps_unref(caps);
+        return value;
+    };
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    EXPECT_TRUE(ShowsSize({320, 240}));
+    EXPECT_EQ(format(), "I420") << "no view yet";
+    const struct {
+        QSize view, shown;
+        const char* format;
+    } cases[] = {{{160, 120}, {160, 120}, "I420"}, {{320, 240}, {320, 240}, "I420"}, {{640, 480}, {640, 480}, "BGRx"}};
+    for (const auto& c : cases) {
+        m_store->SetViewSize(c.view);
+        EXPECT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height();
+        EXPECT_EQ(format(), c.format) << c.view.width() << "x" << c.view.height();
+    }
+    gst_object_unref(pad);
+    gst_object_unref(sink);
+}
+
 TEST_F(SinkBin, AViewKnownBeforehandScalesTheFirstPicture) {
     m_store->SetViewSize({200, 100});
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
@@ -172,13 +205,14 @@ TEST_F(SinkBin, AFrameNearTheViewsSizeIsDrawnPixelForPixel) {
 }
 
 // The colour survives each way a picture is made: shrunk and converted one
-// to one by the store, converted by GStreamer before the view is known.
+// to one by the store (also before the view is known), scaled up by
+// GStreamer.
 TEST_F(SinkBin, EveryPathKeepsTheColour) {
     g_object_set(m_source, "pattern", 4 /* red */, nullptr);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     const struct {
         QSize view, shown;
-    } cases[] = {{{160, 120}, {160, 120}}, {{320, 240}, {320, 240}}, {{0, 0}, {320, 240}}};
+    } cases[] = {{{160, 120}, {160, 120}}, {{320, 240}, {320, 240}}, {{0, 0}, {320, 240}}, {{640, 480}, {640, 480}}};
     for (const auto& c : cases) {
         m_store->SetViewSize(c.view);
         ASSERT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height();

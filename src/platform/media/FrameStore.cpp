@@ -350,9 +350,11 @@ void FrameStore::ApplyScale(bool force) {
     if (ShowsOneToOne(own, size)) size = own;
     // No larger than the video either way, from a format of ours: GStreamer
     // passes the decoder's frames through and Put converts them, shrinking
-    // them unless they are shown one to one.
-    const bool here = size.isValid() && size.width() <= source.width() && size.height() <= source.height() &&
-                      IsConvertedHere(format);
+    // them unless they are shown one to one. Before the view is known they
+    // are converted at the video's own size, as cheaply as one to one, and
+    // the view's first size then needs no new format from the decoder.
+    const bool fits = !size.isValid() || (size.width() <= source.width() && size.height() <= source.height());
+    const bool here = fits && IsConvertedHere(format);
     if (size == m_scaled && here == m_convertedHere && !force) return;
     m_scaled = size;
     m_convertedHere = here;
