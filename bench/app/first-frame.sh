@@ -2,7 +2,8 @@
 # Whole-program figures beside gst-play-1.0 (ximagesink) and mpv (x11 output)
 # on the same files in the same run:
 #  - time from process start to the first picture on the screen (median),
-#    for Olmo.mpg and a 720p clip, with our own start-up breakdown;
+#    and the CPU each program had used by then, for Olmo.mpg and a 720p clip,
+#    with our own start-up breakdown;
 #  - CPU seconds to play a 10 s 720p and a 10 s 1080p clip to the end, with
 #    the window at the video's own size and at the default size;
 #  - CPU share while paused for 10 s (ours and gst-play-1.0; paused-cpu.sh
@@ -54,9 +55,10 @@ files=("$build/bin/Olmo.mpg" "$work/clip-720p.mp4")
 cpu_files=("$work/clip-720p.mp4" "$work/clip-1080p.mp4")
 
 # first_picture MARKER COMMAND...: milliseconds from launch to the first output
-# line holding MARKER, or nothing after 20 s.
+# line holding MARKER and the CPU milliseconds the program had used by then
+# (user and system, all its threads), or nothing after 20 s.
 first_picture() {
-  local marker=$1 start pid line at=""
+  local marker=$1 start pid line at="" cpu="?" program
   shift
   rm -f "$work/fifo"; mkfifo "$work/fifo"
   start=$(now_ms)
@@ -64,13 +66,19 @@ first_picture() {
   pid=$!
   while IFS= read -r line; do
     echo "$line" >>"$work/first.log"
-    case "$line" in *"$marker"*) at=$(now_ms); break ;; esac
+    case "$line" in *"$marker"*)
+      at=$(now_ms)
+      # The program runs under timeout, as its only child.
+      program=$(pgrep -P "$pid" | head -1)
+      [ -n "$program" ] && cpu=$(awk -v hz="$hz" '{printf "%d", ($14 + $15) * 1000 / hz}' "/proc/$program/stat" 2>/dev/null || echo "?")
+      break ;;
+    esac
   done <"$work/fifo"
   kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
   # The X server goes on tidying up after a client for a few hundred
   # milliseconds, and whoever starts then starts slower; let it finish.
   sleep 1
-  [ -n "$at" ] && echo $((at - start))
+  [ -n "$at" ] && echo "$((at - start)) $cpu"
 }
 
 # cpu_seconds COMMAND...: user + system seconds of a whole run.
@@ -82,13 +90,13 @@ cpu_seconds() {
 }
 
 runs=${RUNS:-5}
-wants first && echo "== first picture (ms from launch, median of $runs)"
+wants first && echo "== first picture (ms from launch, median of $runs; and the CPU ms used by then)"
 # The players take turns within each round, so that a change in the load
 # of a shared machine falls on all of them alike.
 wants first && for f in "${files[@]}"; do
   name=$(basename "$f")
   players=(pomrel ${other:+other} gst-play-1.0 mpv)
-  declare -A times=()
+  declare -A times=() cpus=()
   for _ in $(seq "$runs"); do
     for player in "${players[@]}"; do
       : >"$work/first.log"
@@ -99,14 +107,19 @@ wants first && for f in "${files[@]}"; do
                           gst-play-1.0 --videosink=ximagesink --no-interactive "$f") ;;
         mpv) t=$(first_picture "first video frame after restart shown" mpv --no-config --vo=x11 -v "$f") ;;
       esac
-      [ -n "$t" ] && times[$player]+="$t "
+      if [ -n "$t" ]; then
+        times[$player]+="${t% *} "
+        cpus[$player]+="${t#* } "
+      fi
       cp "$work/first.log" "$work/first-$player.log"
     done
   done
   for player in "${players[@]}"; do
     read -r -a list <<<"${times[$player]:-}"
     if [ "${#list[@]}" -gt 0 ]; then
+      read -r -a used <<<"${cpus[$player]}"
       echo "$name $player: median $(median "${list[@]}") ms (runs: $(printf '%s\n' "${list[@]}" | sort -n | tr '\n' ' '))"
+      echo "  CPU by then: median $(median "${used[@]}") ms (runs: $(printf '%s\n' "${used[@]}" | sort -n | tr '\n' ' '))"
     else
       echo "$name $player: no picture seen"
     fi
@@ -115,7 +128,7 @@ wants first && for f in "${files[@]}"; do
         sed 's/^startup //' | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
     fi
   done
-  unset times
+  unset times cpus
 done
 
 cpu_runs=${CPU_RUNS:-3}
