@@ -362,8 +362,13 @@ void FrameStore::ApplyScale(bool force) {
     GstCaps* caps = nullptr;
     if (here) {
         caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, gst_video_format_to_string(format), nullptr);
-        LOG_DEBUG("media", "pictures converted here to %dx%d from %s", size.width(), size.height(),
-                  gst_video_format_to_string(format));
+        if (size.isValid()) {
+            LOG_DEBUG("media", "pictures converted here to %dx%d from %s", size.width(), size.height(),
+                      gst_video_format_to_string(format));
+        } else {
+            LOG_DEBUG("media", "pictures converted here at the video's own size from %s",
+                      gst_video_format_to_string(format));
+        }
     } else {
         caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
         if (size.isValid()) {
