@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -149,9 +150,10 @@ TEST_F(SinkBin, APausedPictureIsMadeAgainForANewView) {
 }
 
 // Before the view is known the store converts the decoder's frames at their
-// own size, so the view's first size, smaller or the same, needs no new
-// format from upstream; only a view larger than the video asks GStreamer for
-// pictures scaled up.
+// own size, so the view's first size, smaller or the same, and any later one
+// the store converts for, need nothing new from upstream, not even a fresh
+// negotiation; only a view larger than the video asks GStreamer for pictures
+// scaled up.
 TEST_F(SinkBin, TheFramesFormatStaysUntilAViewIsLargerThanTheVideo) {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(m_pipeline), "video-sink");
     ASSERT_TRUE(sink);
@@ -164,18 +166,34 @@ TEST_F(SinkBin, TheFramesFormatStaysUntilAViewIsLargerThanTheVideo) {
         gst_caps_unref(caps);
         return value;
     };
+    // Each request upstream to negotiate again, as the source sees it.
+    std::atomic<int> reconfigures{0};
+    GstPad* sourcePad = gst_element_get_static_pad(m_source, "src");
+    gst_pad_add_probe(
+        sourcePad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer count) {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_RECONFIGURE) ++*static_cast<std::atomic<int>*>(count);
+            return GST_PAD_PROBE_OK;
+        },
+        &reconfigures, nullptr);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     EXPECT_TRUE(ShowsSize({320, 240}));
     EXPECT_EQ(format(), "I420") << "no view yet";
+    const int before = reconfigures;
     const struct {
         QSize view, shown;
         const char* format;
-    } cases[] = {{{160, 120}, {160, 120}, "I420"}, {{320, 240}, {320, 240}, "I420"}, {{640, 480}, {640, 480}, "BGRx"}};
+    } cases[] = {{{160, 120}, {160, 120}, "I420"}, {{200, 150}, {200, 150}, "I420"}, {{320, 240}, {320, 240}, "I420"},
+                 {{640, 480}, {640, 480}, "BGRx"}};
     for (const auto& c : cases) {
         m_store->SetViewSize(c.view);
         EXPECT_TRUE(ShowsSize(c.shown)) << c.view.width() << "x" << c.view.height();
         EXPECT_EQ(format(), c.format) << c.view.width() << "x" << c.view.height();
+        if (std::string(c.format) == "I420") {
+            EXPECT_EQ(reconfigures, before) << "negotiated again for " << c.view.width() << "x" << c.view.height();
+        }
     }
+    gst_object_unref(sourcePad);
     gst_object_unref(pad);
     gst_object_unref(sink);
 }

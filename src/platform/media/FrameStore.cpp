@@ -377,7 +377,12 @@ void FrameStore::ApplyScale(bool force) {
             LOG_DEBUG("media", "pictures scaled to %dx%d", size.width(), size.height());
         }
     }
-    g_object_set(m_scaler, "caps", caps, nullptr);
+    // New caps on the filter, even equal ones, ask the decoder to negotiate
+    // again; a view the store converts for changes nothing upstream.
+    GstCaps* current = nullptr;
+    g_object_get(m_scaler, "caps", &current, nullptr);
+    if (!current || !gst_caps_is_equal(current, caps)) g_object_set(m_scaler, "caps", caps, nullptr);
+    if (current) gst_caps_unref(current);
     gst_caps_unref(caps);
 }
 
