@@ -13,6 +13,8 @@ set -euo pipefail
 
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/pomrel-e2e.XXXXXX")
 E2E_LOG="$E2E_WORK/pomrel.log"
+# The program's event stream (docs/EVENTS.md): what the tests wait on.
+E2E_EVENTS="$E2E_WORK/events"
 E2E_APP_PID=""
 _e2e_pids=()
 # The program's current folder while it runs: put media the test opens here.
@@ -121,9 +123,11 @@ e2e_start_command() { _e2e_launch "$@"; }
 _e2e_launch() {
   local dir=$1; shift
   rm -f "$E2E_WORK/app.pid" "$E2E_WORK/app.status"
+  # Each start has a stream of its own, counted from 1.
+  : >"$E2E_EVENTS"
   (
     cd "$dir" || exit 1
-    env QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" \
+    env QT_QPA_PLATFORM=xcb POMREL_LOG="${POMREL_LOG:-debug}" POMREL_LOG_FILE="$E2E_LOG" POMREL_EVENTS="$E2E_EVENTS" \
       GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}" \
       "$@" >>"$E2E_WORK/stdout.log" 2>&1 &
     echo $! >"$E2E_WORK/app.pid"
@@ -250,6 +254,52 @@ e2e_psnr_at_least() { awk -v p="$1" -v min="$2" 'BEGIN { exit !(p == "inf" || p 
 
 # Share (0..1) of pixels in a PNG for which the ImageMagick fx test holds.
 e2e_share() { convert "$1" -fx "$2 ? 1 : 0" -format '%[fx:mean]' info:; }
+
+# The number of the newest event so far (0 before the first): take it before
+# an action, and wait for what the action brings after it.
+e2e_mark() { tail -n 1 "$E2E_EVENTS" 2>/dev/null | awk '{ print $1 + 0; found = 1 } END { if (!found) print 0 }'; }
+
+# Waits for an event of a kind whose detail matches an extended regular
+# expression (anchored at neither end; "" matches any), numbered after
+# "after" (default 0: any since the start); prints its detail. Fails the
+# test when the program ends first or the time runs out.
+#   e2e_wait_event KIND [ERE] [TIMEOUT] [AFTER]
+e2e_wait_event() {
+  local kind=$1 pattern=${2:-} timeout=${3:-20} after=${4:-0} found
+  local end=$((SECONDS + timeout))
+  while :; do
+    found=$(_e2e_find_event "$kind" "$pattern" "$after")
+    [ -n "$found" ] && { printf '%s\n' "${found#* }"; return 0; }
+    e2e_app_alive || {
+      found=$(_e2e_find_event "$kind" "$pattern" "$after")
+      [ -n "$found" ] && { printf '%s\n' "${found#* }"; return 0; }
+      e2e_fail "the program ended while waiting for the event \"$kind${pattern:+ /$pattern/}\""
+    }
+    [ $SECONDS -ge $end ] && e2e_fail "no event \"$kind${pattern:+ /$pattern/}\" after #$after within ${timeout}s"
+    sleep 0.05
+  done
+}
+# The first event numbered after "after", of the kind, whose detail matches:
+# "N detail", or nothing.
+_e2e_find_event() {
+  [ -f "$E2E_EVENTS" ] || return 0
+  awk -v kind="$1" -v pattern="$2" -v after="$3" '
+    $1 + 0 > after + 0 && $2 == kind {
+      detail = $0; sub(/^[0-9]+ [^ ]+ ?/, "", detail)
+      if (pattern == "" || detail ~ pattern) { print $1, detail; exit }
+    }' "$E2E_EVENTS"
+}
+# Whether such an event came (after "after"); never waits.
+e2e_has_event() { [ -n "$(_e2e_find_event "$1" "${2:-}" "${3:-0}")" ]; }
+# How many such events came after "after".
+e2e_count_events() {
+  [ -f "$E2E_EVENTS" ] || { echo 0; return; }
+  awk -v kind="$1" -v pattern="${2:-}" -v after="${3:-0}" '
+    $1 + 0 > after + 0 && $2 == kind {
+      detail = $0; sub(/^[0-9]+ [^ ]+ ?/, "", detail)
+      if (pattern == "" || detail ~ pattern) n++
+    } END { print n + 0 }' "$E2E_EVENTS"
+}
 
 # Waits for a line matching an extended regular expression in the log.
 e2e_wait_log() {

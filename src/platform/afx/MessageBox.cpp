@@ -3,10 +3,13 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Strings.h"
 #include "platform/sys/DescriptorReserve.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -39,6 +42,37 @@ void Configure(QMessageBox& box, const platform::MessageBoxRequest& request) {
     }
 }
 
+// The event "message" tells a watcher that the box is on the screen and
+// painted: posted once, after its first paint has been handed to the server.
+class PaintedWatch : public QObject {
+public:
+    PaintedWatch(QMessageBox* box, std::string detail) : QObject(box), m_detail(std::move(detail)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QPointer<QObject> box(watched);
+            QTimer::singleShot(0, watched, [this, box] {
+                if (!box) return;
+                const auto id = static_cast<unsigned long>(static_cast<QWidget*>(box.data())->winId());
+                platform::PostEventF("message", "0x%lx %s", id, m_detail.c_str());
+            });
+        }
+        return false;
+    }
+
+private:
+    std::string m_detail;
+    bool m_posted = false;
+};
+
+void WatchForPaint(QMessageBox& box, const platform::MessageBoxRequest& request) {
+    if (platform::EventsWatched()) new PaintedWatch(&box, request.caption + ": " + request.text);
+}
+
 // Without a user interface (a command-line tool or an early failure) the
 // message still reaches the user: the log writes errors to the standard
 // error stream by default.
@@ -55,6 +89,7 @@ int ShowWithQt(const platform::MessageBoxRequest& request) {
     platform::ReleaseDescriptorReserve();
     QMessageBox box(platform::WidgetFromHandle(request.owner));
     Configure(box, request);
+    WatchForPaint(box, request);
     const int answer = box.exec();
     platform::HoldDescriptorReserve();
     switch (answer) {
@@ -95,6 +130,7 @@ void AfxNoticeBox(const std::string& text, UINT type) {
     // Owned by the main window, so it goes when the program does.
     auto* box = new QMessageBox(platform::WidgetFromHandle(request.owner));
     Configure(*box, request);
+    WatchForPaint(*box, request);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

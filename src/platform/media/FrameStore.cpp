@@ -195,10 +195,10 @@ void FrameStore::Show(QImage image, bool ownPixels) {
         }
     }
     if (!output || !output->Put(image, aspect, serial)) return;
-    ReportFirstPicture();
+    ReportPicturePainted();
     if (!HasFramePaintedHook()) return;
     std::lock_guard lock(m_lock);
-    if (m_target) QMetaObject::invokeMethod(m_target, [] { NotifyFramePainted(); }, Qt::QueuedConnection);
+    if (m_target) QMetaObject::invokeMethod(m_target, [] { RunFramePaintedHook(); }, Qt::QueuedConnection);
 }
 
 void FrameStore::SetOutput(std::shared_ptr<ShmOutput> output) {

@@ -11,6 +11,7 @@
 #include "platform/media/ResponsiveWait.h"
 #include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/StartupClock.h"
 #include "platform/sys/Text.h"
@@ -177,6 +178,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     const MediaLocation where = LocateMedium(name);
     if (FAILED(where.refusal)) {
         LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), where.why.c_str());
+        platform::PostEventF("open-failed", "%s: %s", name.c_str(), where.why.c_str());
         return where.refusal;
     }
     m_localFile = where.localPath;
@@ -187,6 +189,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     AudioSinkBin audio = MakeAudioSinkBin();
     if (!playbin || !videoSink || !audio.bin) {
         LOG_ERROR("media", "cannot open \"%s\": missing element (a GStreamer plug-in is not installed)", name.c_str());
+        platform::PostEventF("open-failed", "%s: missing element", name.c_str());
         if (playbin) gst_object_unref(gst_object_ref_sink(playbin));
         if (videoSink) gst_object_unref(gst_object_ref_sink(videoSink));
         if (audio.bin) gst_object_unref(gst_object_ref_sink(audio.bin));
@@ -281,6 +284,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     }
     if (FAILED(hr)) LOG_WARNING("media", "cannot open \"%s\": %s", name.c_str(), cause.c_str());
     if (FAILED(hr)) {
+        platform::PostEventF("open-failed", "%s: %s", name.c_str(), cause.c_str());
         ShutDownPipeline(playbin, kShutdownBound);
         m_frames->Clear();
         return hr;
@@ -316,6 +320,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
     ApplyVolume();
     ApplyBalance();
     LOG_DEBUG("media", "opened \"%s\" (%d pipelines alive)", name.c_str(), LivePipelines());
+    platform::PostEvent("opened", name);
     platform::MarkStartup("medium opened");
     return S_OK;
 }

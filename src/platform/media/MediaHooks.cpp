@@ -2,6 +2,7 @@
 
 #include "platform/media/GstGraph.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/StartupClock.h"
 
 #include <QDateTime>
@@ -33,12 +34,17 @@ void SetFramePaintedHook(std::function<void()> hook) {
 
 bool HasFramePaintedHook() { return g_hooked; }
 
-void NotifyFramePainted() {
+void RunFramePaintedHook() {
     if (auto& hook = FramePaintedHook()) hook();
-    ReportFirstPicture();
 }
 
-void ReportFirstPicture() {
+void NotifyFramePainted() {
+    RunFramePaintedHook();
+    ReportPicturePainted();
+}
+
+void ReportPicturePainted() {
+    platform::PostEvent("painted", "video");
     // For start-up benchmarks of the whole program: the wall-clock moment of
     // the first picture, once, when asked for in the environment.
     if (platform::CloseStartup("first picture painted") && qEnvironmentVariableIsSet("POMREL_REPORT_FIRST_FRAME")) {

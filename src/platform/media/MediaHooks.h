@@ -12,12 +12,14 @@ namespace platform::media {
 // picture (not the black of an empty window). Null clears it.
 void SetFramePaintedHook(std::function<void()> hook);
 bool HasFramePaintedHook();
-// User-interface thread: a picture is on screen (the hook, and the first
-// picture's moment).
+// User-interface thread: a picture is on screen (the hook, the event, and the
+// first picture's moment).
 void NotifyFramePainted();
-// Any thread: the first picture's moment only, from the thread that put it on
-// screen.
-void ReportFirstPicture();
+// User-interface thread: the hook alone.
+void RunFramePaintedHook();
+// Any thread: the event and the first picture's moment, from the thread that
+// put the picture on screen.
+void ReportPicturePainted();
 
 // What the real graph's audio path currently holds: playbin's linear volume
 // and the balance element's panorama. False for anything but a rendered real
