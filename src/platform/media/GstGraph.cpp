@@ -140,30 +140,6 @@ void GstGraph::TearDownPipeline() {
     m_frames->Clear();
 }
 
-HRESULT GstGraph::QueryInterface(REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IGraphBuilder) {
-        *ppv = static_cast<IGraphBuilder*>(this);
-    } else if (iid == IID_IMediaControl) {
-        *ppv = static_cast<IMediaControl*>(this);
-    } else if (iid == IID_IMediaEvent) {
-        *ppv = static_cast<IMediaEvent*>(this);
-    } else if (iid == IID_IMediaPosition) {
-        *ppv = static_cast<IMediaPosition*>(this);
-    } else if (iid == IID_IBasicAudio) {
-        *ppv = static_cast<IBasicAudio*>(this);
-    } else if (iid == IID_IBasicVideo) {
-        *ppv = static_cast<IBasicVideo*>(this);
-    } else if (iid == IID_IVideoWindow) {
-        *ppv = static_cast<IVideoWindow*>(this);
-    } else {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
 bool GstGraph::WaitBus(long ms, const std::function<bool(BusState&)>& done) {
     std::unique_lock lock(m_bus->lock);
     return m_bus->changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done(*m_bus); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/media/DShow.h"
+#include "platform/media/GraphObject.h"
 #include "platform/media/VideoWidget.h"
 
 #include <gst/gst.h>
@@ -40,69 +41,11 @@ struct BusState {
     std::shared_ptr<EventQueue> events;
 };
 
-class GstGraph final : public IGraphBuilder,
-                       public IMediaControl,
-                       public IMediaEvent,
-                       public IMediaPosition,
-                       public IBasicAudio,
-                       public IBasicVideo,
-                       public IVideoWindow,
-                       private RefCounted {
+class GstGraph final : public GraphObject {
 public:
     static HRESULT Create(REFIID iid, void** ppv);
 
-    HRESULT QueryInterface(REFIID iid, void** ppv) override;
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-
-    // IGraphBuilder
-    HRESULT RenderFile(const wchar_t* file, const wchar_t* playList) override;
-
-    // IMediaControl
-    HRESULT Run() override;
-    HRESULT Pause() override;
-    HRESULT Stop() override;
-    HRESULT GetState(LONG msTimeout, OAFilterState* state) override;
-
-    // IMediaEvent
-    HRESULT GetEventHandle(OAEVENT* handle) override;
-    HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) override;
-    HRESULT WaitForCompletion(LONG msTimeout, LONG* eventCode) override;
-    HRESULT FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) override;
-
-    // IMediaPosition
-    HRESULT get_Duration(REFTIME* length) override;
-    HRESULT put_CurrentPosition(REFTIME time) override;
-    HRESULT get_CurrentPosition(REFTIME* time) override;
-    HRESULT get_StopTime(REFTIME* time) override;
-    HRESULT put_StopTime(REFTIME time) override;
-    HRESULT get_PrerollTime(REFTIME* time) override;
-    HRESULT put_Rate(double rate) override;
-    HRESULT get_Rate(double* rate) override;
-
-    // IBasicAudio
-    HRESULT put_Volume(LONG volume) override;
-    HRESULT get_Volume(LONG* volume) override;
-    HRESULT put_Balance(LONG balance) override;
-    HRESULT get_Balance(LONG* balance) override;
-
-    // IBasicVideo
-    HRESULT get_AvgTimePerFrame(REFTIME* time) override;
-    HRESULT get_BitRate(LONG* bitRate) override;
-    HRESULT get_BitErrorRate(LONG* bitErrorRate) override;
-    HRESULT get_VideoWidth(LONG* width) override;
-    HRESULT get_VideoHeight(LONG* height) override;
-    HRESULT GetCurrentImage(LONG* bufferSize, LONG* image) override;
-
-    // IVideoWindow
-    HRESULT put_Visible(LONG visible) override;
-    HRESULT get_Visible(LONG* visible) override;
-    HRESULT put_Owner(OAHWND owner) override;
-    HRESULT put_MessageDrain(OAHWND drain) override;
-    HRESULT put_WindowStyle(LONG style) override;
-    HRESULT get_WindowStyle(LONG* style) override;
-    HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
-    HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+    POMREL_GRAPH_FACES
 
     // For MediaHooks.
     GstElement* Playbin() const { return m_playbin; }

@@ -27,19 +27,10 @@ void ScriptedGraph::QueueEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
 
 int ScriptedGraph::PendingEvents() const { return static_cast<int>(m_events->Size()); }
 
-HRESULT ScriptedGraph::QueryInterface(REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IGraphBuilder) *ppv = static_cast<IGraphBuilder*>(this);
-    else if (iid == IID_IMediaControl) *ppv = static_cast<IMediaControl*>(this);
-    else if (iid == IID_IMediaEvent) *ppv = static_cast<IMediaEvent*>(this);
-    else if (iid == IID_IMediaPosition) *ppv = static_cast<IMediaPosition*>(this);
-    else if (iid == IID_IBasicAudio && offerAudio) *ppv = static_cast<IBasicAudio*>(this);
-    else if (iid == IID_IBasicVideo && offerVideo) *ppv = static_cast<IBasicVideo*>(this);
-    else if (iid == IID_IVideoWindow && offerVideo) *ppv = static_cast<IVideoWindow*>(this);
-    if (!*ppv) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+bool ScriptedGraph::Offers(REFIID iid) const {
+    if (iid == IID_IBasicAudio) return offerAudio;
+    if (iid == IID_IBasicVideo || iid == IID_IVideoWindow) return offerVideo;
+    return true;
 }
 
 HRESULT ScriptedGraph::RenderFile(const wchar_t* file, const wchar_t*) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/media/DShow.h"
+#include "platform/media/GraphObject.h"
 
 #include <map>
 #include <memory>
@@ -17,14 +18,7 @@ namespace media {
 class EventQueue;
 }
 
-class ScriptedGraph final : public IGraphBuilder,
-                            public IMediaControl,
-                            public IMediaEvent,
-                            public IMediaPosition,
-                            public IBasicAudio,
-                            public IBasicVideo,
-                            public IVideoWindow,
-                            private RefCounted {
+class ScriptedGraph final : public media::GraphObject {
 public:
     ScriptedGraph();
 
@@ -61,54 +55,11 @@ public:
     // Events queued and not yet taken.
     int PendingEvents() const;
 
-    HRESULT QueryInterface(REFIID iid, void** ppv) override;
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-
-    HRESULT RenderFile(const wchar_t* file, const wchar_t* playList) override;
-
-    HRESULT Run() override;
-    HRESULT Pause() override;
-    HRESULT Stop() override;
-    HRESULT GetState(LONG msTimeout, OAFilterState* state) override;
-
-    HRESULT GetEventHandle(OAEVENT* handle) override;
-    HRESULT GetEvent(LONG* eventCode, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) override;
-    HRESULT WaitForCompletion(LONG msTimeout, LONG* eventCode) override;
-    HRESULT FreeEventParams(LONG eventCode, LONG_PTR param1, LONG_PTR param2) override;
-
-    HRESULT get_Duration(REFTIME* length) override;
-    HRESULT put_CurrentPosition(REFTIME time) override;
-    HRESULT get_CurrentPosition(REFTIME* time) override;
-    HRESULT get_StopTime(REFTIME* time) override;
-    HRESULT put_StopTime(REFTIME time) override;
-    HRESULT get_PrerollTime(REFTIME* time) override;
-    HRESULT put_Rate(double rate) override;
-    HRESULT get_Rate(double* rate) override;
-
-    HRESULT put_Volume(LONG volume) override;
-    HRESULT get_Volume(LONG* volume) override;
-    HRESULT put_Balance(LONG balance) override;
-    HRESULT get_Balance(LONG* balance) override;
-
-    HRESULT get_AvgTimePerFrame(REFTIME* time) override;
-    HRESULT get_BitRate(LONG* bitRate) override;
-    HRESULT get_BitErrorRate(LONG* bitErrorRate) override;
-    HRESULT get_VideoWidth(LONG* width) override;
-    HRESULT get_VideoHeight(LONG* height) override;
-    HRESULT GetCurrentImage(LONG* bufferSize, LONG* image) override;
-
-    HRESULT put_Visible(LONG visible) override;
-    HRESULT get_Visible(LONG* visible) override;
-    HRESULT put_Owner(OAHWND owner) override;
-    HRESULT put_MessageDrain(OAHWND drain) override;
-    HRESULT put_WindowStyle(LONG style) override;
-    HRESULT get_WindowStyle(LONG* style) override;
-    HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
-    HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+    POMREL_GRAPH_FACES
 
 private:
     ~ScriptedGraph() override;
+    bool Offers(REFIID iid) const override;
     void Log(std::string entry) { log.push_back(std::move(entry)); }
 
     std::unique_ptr<media::EventQueue> m_events;
