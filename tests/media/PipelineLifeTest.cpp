@@ -66,6 +66,8 @@ TEST(PipelineLife, ReleasedGraphsLeaveNoPipelineAndNoDescriptor) {
     EXPECT_TRUE(PumpUntil([] { return LivePipelines() == 0; }, 3000)) << LivePipelines() << " pipelines alive";
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(AbandonedPipelines(), 0);
+    // Every start and shut-down ran on a thread that has ended and is joined.
+    EXPECT_EQ(platform::media::JoinAsideThreads(std::chrono::seconds(3)), 0);
 }
 
 // A pad probe that holds the streaming thread until it is let go, as an
@@ -119,6 +121,24 @@ TEST(PipelineLife, AWedgedPipelineIsAbandonedWithinItsBoundAndCounted) {
     }
     wedge.changed.notify_all();
     EXPECT_TRUE(PumpUntil([&] { return LivePipelines() == liveBefore - 1; }, 5000));
+}
+
+TEST(PipelineLife, AWedgedAsideThreadCostsTheEndOnlyItsBoundAndIsJoinedOnceItEnds) {
+    ASSERT_EQ(platform::media::JoinAsideThreads(std::chrono::seconds(5)), 0);  // what earlier tests left
+    Wedge wedge;
+    platform::media::RunAside("wedged", [&] {
+        std::unique_lock lock(wedge.lock);
+        wedge.changed.wait(lock, [&] { return wedge.released; });
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::media::JoinAsideThreads(std::chrono::milliseconds(200)), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    {
+        std::lock_guard lock(wedge.lock);
+        wedge.released = true;
+    }
+    wedge.changed.notify_all();
+    EXPECT_EQ(platform::media::JoinAsideThreads(std::chrono::seconds(5)), 0);
 }
 
 }  // namespace

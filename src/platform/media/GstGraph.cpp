@@ -206,7 +206,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         m_bus->started = false;
     }
     gst_object_ref(playbin);
-    std::thread([playbin, bus = m_bus] {
+    RunAside("start", [playbin, bus = m_bus] {
         const GstStateChangeReturn result = gst_element_set_state(playbin, GST_STATE_PAUSED);
         // The sinks are open and the type is being found in threads of
         // their own: the decoders can load aside now (see GstSupport.cpp).
@@ -218,7 +218,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t* playList) {
         }
         bus->changed.notify_all();
         gst_object_unref(playbin);
-    }).detach();
+    });
     HRESULT hr = S_OK;
     std::string cause;
     const long bound = where.network ? kRenderNetworkMs : kRenderFileMs;

@@ -4,6 +4,7 @@
 #include "platform/media/DShow.h"
 #include "platform/media/GstGraph.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/PipelineLife.h"
 #include "platform/sys/StartupClock.h"
 
 #include <mutex>
@@ -37,7 +38,12 @@ HRESULT CoInitialize(void*) {
     return S_OK;
 }
 
-void CoUninitialize() { platform::media::FinishWarmUp(); }
+// The state changes still running aside (a sink wedged in its driver) get
+// this long to end before the program ends under them.
+void CoUninitialize() {
+    platform::media::FinishWarmUp();
+    platform::media::JoinAsideThreads(std::chrono::milliseconds(1000));
+}
 
 namespace {
 // The program begins the warm-up before its toolkit, which it would

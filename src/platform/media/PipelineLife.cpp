@@ -5,8 +5,11 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,6 +20,40 @@ std::atomic<int> g_live{0};
 std::atomic<int> g_abandoned{0};
 
 void OnPipelineFinalised(gpointer, GObject*) { g_live.fetch_sub(1); }
+
+struct AsideThread {
+    const char* what = "";
+    bool ended = false;  // under the list's lock
+    std::thread thread;
+};
+
+struct AsideList {
+    std::mutex lock;
+    std::condition_variable ended;
+    std::list<AsideThread> threads;
+};
+
+// Never destroyed: a thread given up on may still be running when the
+// process ends, and must not find its list gone.
+AsideList& Aside() {
+    static auto* list = new AsideList;
+    return *list;
+}
+
+// Takes the ended threads out of the list (its lock held) to be joined.
+std::list<AsideThread> TakeEnded(AsideList& list) {
+    std::list<AsideThread> ended;
+    for (auto it = list.threads.begin(); it != list.threads.end();) {
+        auto next = std::next(it);
+        if (it->ended) ended.splice(ended.end(), list.threads, it);
+        it = next;
+    }
+    return ended;
+}
+
+void Join(std::list<AsideThread>& threads) {
+    for (AsideThread& t : threads) t.thread.join();
+}
 
 // The elements of the pipeline that have not reached NULL: the ones to blame.
 std::string ElementsStillRunning(GstElement* pipeline) {
@@ -53,11 +90,11 @@ bool ShutDownPipeline(GstElement* pipeline, std::chrono::milliseconds bound) {
     // The thread keeps a reference of its own so that the pipeline can still
     // be inspected here after a time-out.
     gst_object_ref(pipeline);
-    std::thread([pipeline, done] {
+    RunAside("shut-down", [pipeline, done] {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
         done->set_value();
-    }).detach();
+    });
     const bool stopped = finished.wait_for(bound) == std::future_status::ready;
     if (!stopped) {
         const int count = g_abandoned.fetch_add(1) + 1;
@@ -79,5 +116,50 @@ bool ShutDownPipeline(GstElement* pipeline, std::chrono::milliseconds bound) {
 
 int LivePipelines() { return g_live.load(); }
 int AbandonedPipelines() { return g_abandoned.load(); }
+
+void RunAside(const char* what, std::function<void()> work) {
+    AsideList& list = Aside();
+    std::list<AsideThread> ended;
+    {
+        std::lock_guard lock(list.lock);
+        ended = TakeEnded(list);
+        AsideThread& entry = list.threads.emplace_back();
+        entry.what = what;
+        entry.thread = std::thread([&list, &entry, work = std::move(work)] {
+            work();
+            {
+                std::lock_guard lock(list.lock);
+                entry.ended = true;
+            }
+            list.ended.notify_all();
+        });
+    }
+    Join(ended);
+}
+
+int JoinAsideThreads(std::chrono::milliseconds bound) {
+    AsideList& list = Aside();
+    std::list<AsideThread> ended;
+    std::string running;
+    int left = 0;
+    {
+        std::unique_lock lock(list.lock);
+        list.ended.wait_for(lock, bound, [&] {
+            for (const AsideThread& t : list.threads)
+                if (!t.ended) return false;
+            return true;
+        });
+        ended = TakeEnded(list);
+        for (const AsideThread& t : list.threads) {
+            running += running.empty() ? t.what : std::string(", ") + t.what;
+            ++left;
+        }
+    }
+    Join(ended);
+    if (left > 0)
+        LOG_WARNING("media", "%d state-change thread(s) still running after %lld ms, left to the end: %s", left,
+                    static_cast<long long>(bound.count()), running.c_str());
+    return left;
+}
 
 }  // namespace platform::media
