@@ -54,6 +54,18 @@ extern const IID IID_IMediaPosition;
 extern const IID IID_IBasicAudio;
 extern const IID IID_IBasicVideo;
 extern const IID IID_IVideoWindow;
+extern const IID IID_IMediaErrorInfo;
+
+// A failure of the graph as a value: the result the caller acts on, and the
+// cause in the graph's own words ("Could not determine type of stream.",
+// "timeout: nothing came within 5000 ms"), for the log and, where a message
+// has room for it, for the user. The cause is empty when the graph knows no
+// more than the code.
+struct MediaError {
+    HRESULT hr = S_OK;
+    std::string cause;
+    bool Failed() const { return FAILED(hr); }
+};
 
 struct IGraphBuilder : IUnknown {
     // Builds the whole playback graph for a file path (UTF-8 in wide form) or
@@ -122,6 +134,13 @@ struct IVideoWindow : IUnknown {
     // In the owner's client coordinates.
     virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
     virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
+};
+
+// Why the graph failed last: what made RenderFile fail, or the error that
+// ended playback (EC_ERRORABORT, whose first parameter is the same code).
+struct IMediaErrorInfo : IUnknown {
+    // S_FALSE and no failure when nothing has failed since the last RenderFile.
+    virtual HRESULT GetFailure(MediaError* error) = 0;
 };
 
 namespace platform {

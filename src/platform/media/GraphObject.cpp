@@ -12,6 +12,7 @@ HRESULT GraphObject::QueryInterface(REFIID iid, void** ppv) {
     else if (iid == IID_IBasicAudio) *ppv = static_cast<IBasicAudio*>(this);
     else if (iid == IID_IBasicVideo) *ppv = static_cast<IBasicVideo*>(this);
     else if (iid == IID_IVideoWindow) *ppv = static_cast<IVideoWindow*>(this);
+    else if (iid == IID_IMediaErrorInfo) *ppv = static_cast<IMediaErrorInfo*>(this);
     if (!*ppv || !Offers(iid)) {
         *ppv = nullptr;
         return E_NOINTERFACE;

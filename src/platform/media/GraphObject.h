@@ -19,7 +19,8 @@ class GraphObject : private RefCounted,
                     public IMediaPosition,
                     public IBasicAudio,
                     public IBasicVideo,
-                    public IVideoWindow {
+                    public IVideoWindow,
+                    public IMediaErrorInfo {
 public:
     HRESULT QueryInterface(REFIID iid, void** ppv) final;
     ULONG AddRef() final { return AddRefImpl(); }
@@ -77,4 +78,6 @@ protected:
     HRESULT put_WindowStyle(LONG style) override;                                                   \
     HRESULT get_WindowStyle(LONG* style) override;                                                  \
     HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;               \
-    HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+    HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;           \
+    /* IMediaErrorInfo */                                                                           \
+    HRESULT GetFailure(MediaError* error) override;

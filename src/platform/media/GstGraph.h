@@ -24,21 +24,31 @@ namespace platform::media {
 class EventQueue;
 class FrameStore;
 
-// What the bus sync handler records for the user-interface thread.
+// What the bus sync handler records for the user-interface thread: one per
+// opening, so a pipeline given up on cannot speak for the next.
 struct BusState {
     std::mutex lock;
     std::condition_variable changed;
     bool rendering = true;   // errors go to RenderFile, not to the event queue
+    bool retired = false;    // the pipeline is gone: nothing it posts counts
     bool asyncDone = false;
     bool started = false;    // the first state change has returned
     GstStateChangeReturn startResult = GST_STATE_CHANGE_FAILURE;
     bool stepDone = false;
     bool eos = false;        // end reached since the last flushing seek
     bool completed = false;  // end or error since the last run or seek
+    bool aborted = false;    // an error has ended playback since the last run
     LONG completionCode = 0;
-    HRESULT error = S_OK;    // first error while rendering
-    std::string errorText;   // and GStreamer's words for it
+    MediaError error;        // the first error while rendering, or the one that ended playback
+    std::string medium;      // the name being played, for the event stream
     std::shared_ptr<EventQueue> events;
+
+    // What a message means, recorded with the lock held. An error while
+    // playing queues EC_ERRORABORT; true when it did.
+    bool RecordError(const MediaError& problem);
+    void RecordEnd();
+    // The first state change has settled: an error, or the preroll done.
+    bool PrerollSettled() const;
 };
 
 class GstGraph final : public GraphObject {
@@ -54,10 +64,30 @@ public:
     VideoWidget* Widget() const { return m_widget; }
 
 private:
+    struct Opening;
+
     GstGraph();
     ~GstGraph() override;
 
+    std::shared_ptr<BusState> NewBusState() const;
     void TearDownPipeline();
+    // RenderFile's steps, in order; each says why it failed.
+    MediaError Locate(Opening& opening);
+    MediaError BuildPipeline(Opening& opening);
+    // Everything playbin is asked to do: its flags, the medium, the sinks.
+    static void ConfigurePlaybin(const Opening& opening);
+    void ListenToBus(GstElement* playbin);
+    void StartAside(const Opening& opening);
+    MediaError AwaitPreroll(const Opening& opening);
+    // What the bus and playbin say of a preroll that has settled.
+    MediaError ClassifyFailure(const Opening& opening);
+    // The graph keeps why (GetFailure), the event stream hears of it, and
+    // the pipeline goes.
+    HRESULT Refuse(Opening& opening, const MediaError& error);
+    // The graph takes the pipeline, at the start, with the rate, volume and
+    // balance chosen before.
+    void Commit(Opening& opening);
+    void StandAtTheStart();
     bool HasVideo() const;
     bool HasAudio() const;
     bool VideoCaps(int* width, int* height, int* fpsN, int* fpsD) const;
@@ -75,6 +105,7 @@ private:
     void ApplyBalance();
     bool WaitBus(long ms, const std::function<bool(BusState&)>& done);
 
+    std::shared_ptr<EventQueue> m_events;  // the graph's for its whole life: its descriptor is the handle
     std::shared_ptr<BusState> m_bus;
     std::shared_ptr<FrameStore> m_frames;
     GstElement* m_playbin = nullptr;

@@ -100,6 +100,7 @@ HRESULT GstGraph::Run() {
     {
         std::lock_guard lock(m_bus->lock);
         m_bus->completed = m_bus->eos;
+        m_bus->aborted = false;
     }
     if (gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return E_FAIL;
     platform::MarkStartup("playing");

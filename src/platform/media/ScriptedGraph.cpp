@@ -22,6 +22,7 @@ ScriptedGraph::~ScriptedGraph() = default;
 
 void ScriptedGraph::QueueEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
     if (code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT) m_lastCompletion = code;
+    if (code == EC_ERRORABORT) m_failure = {static_cast<HRESULT>(param1), failureCause};
     m_events->Push({code, param1, param2});
 }
 
@@ -38,7 +39,15 @@ HRESULT ScriptedGraph::RenderFile(const wchar_t* file, const wchar_t*) {
     const std::string path = MultiByteFromWide(file);
     Log("RenderFile " + path);
     const auto it = renderResults.find(path);
-    return it == renderResults.end() ? S_OK : it->second;
+    const HRESULT hr = it == renderResults.end() ? S_OK : it->second;
+    m_failure = FAILED(hr) ? MediaError{hr, failureCause} : MediaError{};
+    return hr;
+}
+
+HRESULT ScriptedGraph::GetFailure(MediaError* error) {
+    if (!error) return E_POINTER;
+    *error = m_failure;
+    return m_failure.Failed() ? S_OK : S_FALSE;
 }
 
 HRESULT ScriptedGraph::Run() {

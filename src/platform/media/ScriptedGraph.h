@@ -36,6 +36,9 @@ public:
     double position = 0.0;
     double avgTimePerFrame = 1001.0 / 30000;
     LONG bitRate = 1150000;
+    // What GetFailure tells, with the code, of a RenderFile that failed or of
+    // an EC_ERRORABORT queued.
+    std::string failureCause = "the scripted medium failed";
 
     // --- what the calls left behind ---
     OAFilterState state = State_Stopped;
@@ -64,6 +67,7 @@ private:
 
     std::unique_ptr<media::EventQueue> m_events;
     LONG m_lastCompletion = 0;
+    MediaError m_failure;
 };
 
 // While alive, CoCreateInstance(CLSID_FilterGraph) makes ScriptedGraphs; each
