@@ -11,6 +11,36 @@ constexpr double kEndThreshold = 0.03333333333333333;
 constexpr LONG kEventWaitMs = 10;
 }  // namespace
 
+// One event taken from the graph. Its parameters are freed and the event
+// face let go when the handling is over, whichever way it ends; a branch
+// that opens another medium lets go first, since the graph the event came
+// from goes with that opening.
+class CTavrinDoc::TakenEvent {
+public:
+    explicit TakenEvent(CComPtr<IMediaEvent> events) : m_events(std::move(events)) {}
+    ~TakenEvent() { Release(); }
+    TakenEvent(const TakenEvent&) = delete;
+    TakenEvent& operator=(const TakenEvent&) = delete;
+
+    // False when no event came in time.
+    bool Take() {
+        m_taken = SUCCEEDED(m_events->GetEvent(&m_code, &m_param1, &m_param2, kEventWaitMs));
+        return m_taken;
+    }
+    LONG Code() const { return m_code; }
+    void Release() {
+        if (std::exchange(m_taken, false)) m_events->FreeEventParams(m_code, m_param1, m_param2);
+        m_events.Release();
+    }
+
+private:
+    CComPtr<IMediaEvent> m_events;
+    bool m_taken = false;
+    LONG m_code = 0;
+    LONG_PTR m_param1 = 0;
+    LONG_PTR m_param2 = 0;
+};
+
 void CTavrinDoc::RewindIfAtEnd() {
     if (!m_pGraph) return;
     CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition);
@@ -27,68 +57,69 @@ void CTavrinDoc::OpenNextPlayItem() {
 }
 
 void CTavrinDoc::HandleGraphEvent() {
-    CTavrinApp* app = TavrinApp();
-    CComPtr<IMediaEvent> events = Query<IMediaEvent>(IID_IMediaEvent);
-    if (events) {
-        LONG code = 0;
-        LONG_PTR param1 = 0;
-        LONG_PTR param2 = 0;
-        if (FAILED(events->GetEvent(&code, &param1, &param2, kEventWaitMs))) {
-            AfxMessageBox("Timeout", MB_OK);
-            events.Release();
-        } else {
-            // The branches that open another medium let go of this graph
-            // first and return: the new graph's state speaks for itself.
-            auto releaseAndOpenNext = [&] {
-                events->FreeEventParams(code, param1, param2);
-                events.Release();
-                OpenNextPlayItem();
-                OnPlay();
-            };
-            if (code == EC_COMPLETE && m_nLoop == LoopMode::Single) {
-                RewindIfAtEnd();
-                OnPlay();
-            } else if (code == EC_COMPLETE && m_nLoop == LoopMode::Group) {
-                if (app->HasNextPlayItem()) {
-                    PauseIfRunningOrStopped();
-                    releaseAndOpenNext();
-                    return;
-                }
-                if (app->m_nPlayCount == 1) {
-                    RewindIfAtEnd();
-                    OnPlay();
-                } else {
-                    PauseIfRunningOrStopped();
-                    RewindIfAtEnd();
-                    events->FreeEventParams(code, param1, param2);
-                    events.Release();
-                    app->m_nPlayIndex = 0;
-                    OpenNextPlayItem();
-                    OnPlay();
-                    return;
-                }
-            } else if (code == EC_COMPLETE) {
-                if (app->HasNextPlayItem()) {
-                    PauseIfRunningOrStopped();
-                    releaseAndOpenNext();
-                    return;
-                }
-                PauseIfRunningOrStopped();
-                RewindIfAtEnd();
-                if (app->m_options.m_bAutoExit) {
-                    events->FreeEventParams(code, param1, param2);
-                    events.Release();
-                    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
-                    return;
-                }
-            } else if (code == EC_USERABORT || code == EC_ERRORABORT) {
-                StopAndRewind();
-            }
-            events->FreeEventParams(code, param1, param2);
-            events.Release();
-        }
-    }
+    if (ReactToGraphEvent() == AfterEvent::Done) return;
     // Nobody handles it: it wakes the run loop so idle processing refreshes
     // the command states after the change.
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_USER, 0, 0);
+}
+
+CTavrinDoc::AfterEvent CTavrinDoc::ReactToGraphEvent() {
+    CComPtr<IMediaEvent> events = Query<IMediaEvent>(IID_IMediaEvent);
+    if (!events) return AfterEvent::Refresh;
+    TakenEvent event(std::move(events));
+    if (!event.Take()) {
+        AfxMessageBox("Timeout", MB_OK);
+        return AfterEvent::Refresh;
+    }
+    switch (event.Code()) {
+    case EC_COMPLETE:
+        return OnMediumEnd(event);
+    case EC_USERABORT:
+    case EC_ERRORABORT:
+        StopAndRewind();
+        return AfterEvent::Refresh;
+    default:
+        return AfterEvent::Refresh;
+    }
+}
+
+CTavrinDoc::AfterEvent CTavrinDoc::OnMediumEnd(TakenEvent& event) {
+    CTavrinApp* app = TavrinApp();
+    switch (m_nLoop) {
+    case LoopMode::Single:
+        // The graph still runs after the end: the seek alone starts it over.
+        RewindIfAtEnd();
+        OnPlay();
+        return AfterEvent::Refresh;
+    case LoopMode::Group:
+        if (app->HasNextPlayItem()) {
+            PauseIfRunningOrStopped();
+            return PlayNextEntry(event);
+        }
+        if (app->m_nPlayCount == 1) {
+            RewindIfAtEnd();
+            OnPlay();
+            return AfterEvent::Refresh;
+        }
+        PauseIfRunningOrStopped();
+        RewindIfAtEnd();
+        app->m_nPlayIndex = 0;
+        return PlayNextEntry(event);
+    case LoopMode::None:
+        PauseIfRunningOrStopped();
+        if (app->HasNextPlayItem()) return PlayNextEntry(event);
+        RewindIfAtEnd();
+        if (!app->m_options.m_bAutoExit) return AfterEvent::Refresh;
+        event.Release();
+        if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+        return AfterEvent::Done;
+    }
+    return AfterEvent::Refresh;
+}
+
+CTavrinDoc::AfterEvent CTavrinDoc::PlayNextEntry(TakenEvent& event) {
+    event.Release();
+    OpenNextPlayItem();
+    OnPlay();
+    return AfterEvent::Done;
 }

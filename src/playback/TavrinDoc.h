@@ -118,6 +118,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What follows a graph event: the command states are refreshed, unless
+    // another medium opened (its state speaks for itself) or the window closes.
+    enum class AfterEvent { Refresh, Done };
+    class TakenEvent;
+    AfterEvent ReactToGraphEvent();
+    // By the loop mode: the medium repeats, the title goes on or starts
+    // over, or the medium rests at its start.
+    AfterEvent OnMediumEnd(TakenEvent& event);
+    // Lets the ended medium's event go, then opens and plays the entry the
+    // cursor points at.
+    AfterEvent PlayNextEntry(TakenEvent& event);
     // The pausing rule shared by several commands.
     void PauseIfRunningOrStopped();
     // Graph faces for one operation; null without a graph or the face.
