@@ -28,6 +28,8 @@ public:
         return m_taken;
     }
     LONG Code() const { return m_code; }
+    // What an EC_ERRORABORT carries: the graph's result for the failure.
+    HRESULT Result() const { return static_cast<HRESULT>(m_param1); }
     void Release() {
         if (std::exchange(m_taken, false)) m_events->FreeEventParams(m_code, m_param1, m_param2);
         m_events.Release();
@@ -75,8 +77,11 @@ CTavrinDoc::AfterEvent CTavrinDoc::ReactToGraphEvent() {
     case EC_COMPLETE:
         return OnMediumEnd(event);
     case EC_USERABORT:
+        StopAndRewind();
+        return AfterEvent::Refresh;
     case EC_ERRORABORT:
         StopAndRewind();
+        ReportGraphFailure(GraphFailure::Playing, event.Result());
         return AfterEvent::Refresh;
     default:
         return AfterEvent::Refresh;

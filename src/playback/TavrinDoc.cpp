@@ -41,6 +41,7 @@ template CComPtr<IMediaEvent> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IBasicAudio> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IBasicVideo> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IVideoWindow> CTavrinDoc::Query(REFIID) const;
+template CComPtr<IMediaErrorInfo> CTavrinDoc::Query(REFIID) const;
 
 CMainFrame* CTavrinDoc::MainFrame() const { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
@@ -79,8 +80,8 @@ BOOL CTavrinDoc::OnOpenDocument(const char* path) {
     }
     m_szPath = path;
     const std::wstring widePath = WideFromMultiByte(m_szPath);
-    if (FAILED(m_pGraph->RenderFile(widePath.c_str(), nullptr))) {
-        AfxMessageBox(IDP_CANT_RENDER, MB_OK, 0);
+    if (const HRESULT hr = m_pGraph->RenderFile(widePath.c_str(), nullptr); FAILED(hr)) {
+        ReportGraphFailure(GraphFailure::Opening, hr);
         return FALSE;
     }
     m_nState = PlaybackState::Stopped;

@@ -107,6 +107,9 @@ public:
     void RewindIfAtEnd();
     void OpenNextPlayItem();
 
+    // Where a failure of the graph was met; each has its message.
+    enum class GraphFailure { Opening, Playing };
+
     // Update handlers.
     void OnUpdatePlay(CCmdUI* ui);
     void OnUpdatePause(CCmdUI* ui);
@@ -129,6 +132,10 @@ private:
     // Lets the ended medium's event go, then opens and plays the entry the
     // cursor points at.
     AfterEvent PlayNextEntry(TakenEvent& event);
+    // The one place a failure of the graph becomes the user's message, with
+    // the cause the graph gives for hr in the log.
+    void ReportGraphFailure(GraphFailure when, HRESULT hr);
+    MediaError GraphError(HRESULT hr) const;
     // The pausing rule shared by several commands.
     void PauseIfRunningOrStopped();
     // Graph faces for one operation; null without a graph or the face.
