@@ -95,6 +95,33 @@ gst mp4mux name=mux ! filesink location="$out/clip.mp4.part" \
       ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=25 ! h264parse ! mux.
 mv -f "$out/clip.mp4.part" "$out/clip.mp4"
 
+# A download damaged in the middle: fragmented H.264 of 8 s in half-second
+# fragments, where the fragment at 5 s claims to be larger than the file.
+# The first seconds play; then the demuxer gives up with an error.
+gst mp4mux fragment-duration=500 name=mux ! filesink location="$out/damaged.mp4.part" \
+    videotestsrc pattern=ball num-buffers=200 ! video/x-raw,width=320,height=240,framerate=25/1 \
+      ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=25 ! h264parse ! mux.
+damage_fragment() {
+    local file=$1 wanted=$2 offset=0 fragments=0 end b0 b1 b2 b3
+    end=$(stat -c %s "$file")
+    while [ "$offset" -lt "$end" ]; do
+        read -r b0 b1 b2 b3 <<<"$(od -An -tu1 -N4 -j"$offset" "$file")"
+        if [ "$(dd if="$file" bs=1 skip=$((offset + 4)) count=4 2>/dev/null)" = moof ]; then
+            fragments=$((fragments + 1))
+            if [ "$fragments" -eq "$wanted" ]; then
+                printf '\x7f\xff\xff\xff' | dd of="$file" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+                return 0
+            fi
+        fi
+        offset=$((offset + ((b0 * 256 + b1) * 256 + b2) * 256 + b3))
+        [ $((b0 + b1 + b2 + b3)) -gt 0 ] || break
+    done
+    echo "make-test-media: $file has no fragment $wanted" >&2
+    return 1
+}
+damage_fragment "$out/damaged.mp4.part" 11
+mv -f "$out/damaged.mp4.part" "$out/damaged.mp4"
+
 # Standard MIDI file, format 0, one track, 96 ticks per quarter: four notes.
 printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > "$out/tiny.mid.part"
 printf 'MTrk\x00\x00\x00\x27' >> "$out/tiny.mid.part"

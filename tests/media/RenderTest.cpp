@@ -8,7 +8,8 @@ namespace {
 struct FailCase {
     const char* name;
     std::string location;
-    HRESULT expected;  // S_OK: any failure will do
+    HRESULT expected;   // S_OK: any failure will do
+    const char* cause;  // what the graph says of it; null: any words will do
 };
 
 class RenderFailure : public ::testing::TestWithParam<FailCase> {};
@@ -21,6 +22,12 @@ TEST_P(RenderFailure, FailsAndLeavesTheGraphEmpty) {
     if (GetParam().expected != S_OK) {
         EXPECT_EQ(hr, GetParam().expected);
     }
+    // The graph says why, for the same code.
+    MediaError failure;
+    EXPECT_EQ(Query<IMediaErrorInfo>(graph, IID_IMediaErrorInfo)->GetFailure(&failure), S_OK);
+    EXPECT_EQ(failure.hr, hr);
+    EXPECT_FALSE(failure.cause.empty());
+    if (GetParam().cause) EXPECT_EQ(failure.cause, GetParam().cause);
     auto control = Query<IMediaControl>(graph, IID_IMediaControl);
     EXPECT_EQ(control->Run(), VFW_E_WRONG_STATE);
     auto video = Query<IBasicVideo>(graph, IID_IBasicVideo);
@@ -30,10 +37,11 @@ TEST_P(RenderFailure, FailsAndLeavesTheGraphEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Media, RenderFailure,
-    ::testing::Values(FailCase{"missing", MediaPath("no-such-file.mpg"), VFW_E_NOT_FOUND},
-                      FailCase{"notmedia", MediaPath("notmedia.txt"), VFW_E_UNSUPPORTED_STREAM},
+    ::testing::Values(FailCase{"missing", MediaPath("no-such-file.mpg"), VFW_E_NOT_FOUND, nullptr},
+                      FailCase{"notmedia", MediaPath("notmedia.txt"), VFW_E_UNSUPPORTED_STREAM,
+                               "Could not determine type of stream."},
                       // Port 9 (discard) has nobody listening on a test machine.
-                      FailCase{"refused", "http://127.0.0.1:9/clip.mpg", S_OK}),
+                      FailCase{"refused", "http://127.0.0.1:9/clip.mpg", S_OK, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {

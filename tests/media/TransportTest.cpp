@@ -196,3 +196,38 @@ TEST(Events, StopTimeEndsThePlayThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A medium that breaks after its first seconds: it opens and plays, then one
+// abort arrives with the demuxer's words, and the graph, stopped, can still
+// be played again from the start.
+TEST(Events, AnErrorInPlaybackEndsItWithOneAbortThatSaysWhy) {
+    if (!HasElements({"qtdemux"})) GTEST_SKIP() << "qtdemux is not installed";
+    Opened m("damaged.mp4");
+    ASSERT_TRUE(m.rendered);
+    OAEVENT handle = kNoHandle;
+    m.events->GetEventHandle(&handle);
+    ASSERT_EQ(m.control->Run(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return Readable(handle, 0); }, 15000));
+    EXPECT_GT(Position(m.graph), 0.5);  // it played before it broke
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(m.events->GetEvent(&code, &p1, &p2, 10), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    MediaError failure;
+    EXPECT_EQ(Query<IMediaErrorInfo>(m.graph, IID_IMediaErrorInfo)->GetFailure(&failure), S_OK);
+    EXPECT_EQ(failure.hr, static_cast<HRESULT>(p1));
+    EXPECT_TRUE(FAILED(failure.hr));
+    EXPECT_FALSE(failure.cause.empty());
+    // The elements behind the one that failed report it too; the product
+    // hears of the failure once.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(Readable(handle, 0));
+
+    ASSERT_EQ(m.control->Stop(), S_OK);
+    ASSERT_EQ(m.control->Run(), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return Position(m.graph) > 0.2; }, 5000));
+}
+
+}  // namespace
