@@ -1,4 +1,4 @@
-// Lifetime, interface queries, rendering and events of the real graph.
+// Lifetime, rendering, bus messages and events of the real graph.
 #include "platform/media/GstGraph.h"
 
 #include "platform/media/AudioSinkBin.h"
@@ -17,8 +17,7 @@
 #include "platform/sys/Text.h"
 
 #include <chrono>
-#include <cstdio>
-#include <thread>
+#include <string>
 
 namespace platform::media {
 
@@ -199,6 +198,7 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t*) {
     TearDownPipeline();
     m_events->Clear();
     m_bus = NewBusState();
+    // The steps in order; the first that fails ends the opening, with why.
     Opening opening;
     opening.name = MultiByteFromWide(file);
     MediaError error = Locate(opening);
