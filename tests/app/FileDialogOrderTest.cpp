@@ -97,4 +97,4 @@ INSTANTIATE_TEST_SUITE_P(
                   {"c.mpg", "a.mpg"}},
         OrderCase{"OneFile", {{"b.mpg", {}}}, nullptr, {"b.mpg"}},
         OrderCase{"TypedNames", {}, "\"c.mpg\" \"b.mpg\"", {"c.mpg", "b.mpg"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OpenAddress", kPlayer, "OpenUri", {QString("http://127.0.0.1:9/x.mpg")},
                     {"Open http://127.0.0.1:9/x.mpg"}},
         CommandCase{"Activate", kLists, "ActivatePlaylist", {QVariant::fromValue(PlaylistId("Mid"))}, {"Activate Mid"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct SetCase {
     const char* name;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"RateZeroPauses", "Rate", 0.0, {"Pause"}},
                       SetCase{"RateAboveRange", "Rate", 1000.0, {"Rate 200.000000"}},
                       SetCase{"VolumeBelowZero", "Volume", -1.0, {"Volume 0.000000"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(QString("loud")))}, kInvalidArgs},
         RefusalCase{"UnknownProperty", kPropertiesInterface, "Get", {kPlayer, "Shuffle"},
                     "org.freedesktop.DBus.Error.UnknownProperty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BusTest, WhileAModalWindowIsUpOnlyRaiseIsTaken) {
     QDialog dialog;

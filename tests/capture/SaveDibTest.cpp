@@ -87,7 +87,9 @@ TEST_F(SaveDibTest, PixelsStartAfterTheWordsTheHeaderCallsFor) {
             return {e.red, e.green, e.blue};
         };
         EXPECT_EQ(png.colorType, c.bits <= 8 ? 3 : 2);
-        if (c.bits <= 8) EXPECT_EQ(png.palette.size(), c.words.size());
+        if (c.bits <= 8) {
+            EXPECT_EQ(png.palette.size(), c.words.size());
+        }
         EXPECT_EQ(at(0), c.left);
         EXPECT_EQ(at(1), c.right);
     }

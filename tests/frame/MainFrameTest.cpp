@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"Windowless", true, WindowMode::Windowless, Expect(30, -40, 500, 350, WS_OVERLAPPEDWINDOW)},
         GeometryCase{"Fullscreen", true, WindowMode::Fullscreen, Expect(-2, -2, 1284, 804, WS_OVERLAPPEDWINDOW)},
         GeometryCase{"Maximum", true, WindowMode::Maximum, Expect(30, -40, 500, 350, WS_MAXIMIZE)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FrameTest, OpensCentredWithCaptionAndBars) {
     StartOn();

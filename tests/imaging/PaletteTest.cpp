@@ -80,7 +80,7 @@ TEST_P(PaletteTest, PaletteAndIndicesReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dibs, PaletteTest, ::testing::ValuesIn(kPaletteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace imaging_test

@@ -154,7 +154,7 @@ TEST_P(RefusalTest, OneMessageNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dibs, RefusalTest, ::testing::ValuesIn(kRefusalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Folders that cannot be written: the Part's message with the path given.
 TEST(UnwritableFolderTest, MissingFolder) {

@@ -112,7 +112,7 @@ TEST_P(PaletteTrnsTest, WhiteEntriesBecomeTransparent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PaletteTrnsTest, ::testing::ValuesIn(kPaletteTrnsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 std::time_t FromPngTime(const png_time& t) {
     std::tm tm{};

@@ -83,7 +83,7 @@ TEST_P(TruecolorTest, EveryPixelReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dibs, TruecolorTest, ::testing::ValuesIn(kTruecolorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The Part's own examples: one pixel in, one RGB triple out.
 struct PixelCase {
@@ -134,7 +134,7 @@ TEST_P(PixelTest, BecomesTheRgbTriple) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PixelTest, ::testing::ValuesIn(kPixelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace imaging_test

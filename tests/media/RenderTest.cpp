@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Could not determine type of stream."},
                       // Port 9 (discard) has nobody listening on a test machine.
                       FailCase{"refused", "http://127.0.0.1:9/clip.mpg", S_OK, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FormatCase {
     const char* name;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"aiff", "clip.aiff", false, true, 1.0, {"aiffparse"}},
                       FormatCase{"mp4", "clip.mp4", true, false, 2.0, {"qtdemux"}},
                       FormatCase{"mid", "tiny.mid", false, true, 2.0, {"midiparse", "fluiddec"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A parser that adds its pad while it reads the header pushes at once; an
 // open that links its sinks late loses that race now and then, so one

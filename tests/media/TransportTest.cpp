@@ -105,7 +105,7 @@ TEST_P(FrameStep, MovesExactlyOneFrame) {
 INSTANTIATE_TEST_SUITE_P(Media, FrameStep,
                          ::testing::Values(StepCase{"mpeg_ps", "short.mpg", 1001.0 / 30000},
                                            StepCase{"mp4", "clip.mp4", 1.0 / 25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class Rate : public ::testing::TestWithParam<double> {};
 

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"NoMediaPause", PlaybackState::NoMedia, ID_PAUSE, PlaybackState::NoMedia, {}},
         TransportCase{"NoMediaStop", PlaybackState::NoMedia, ID_STOP, PlaybackState::NoMedia, {}},
         TransportCase{"NoMediaStep", PlaybackState::NoMedia, ID_STEP_FRAME, PlaybackState::NoMedia, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScriptedPlayerTest, FailuresShowTheirMessages) {
     StartOn();

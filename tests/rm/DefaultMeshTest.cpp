@@ -72,8 +72,8 @@ TEST_P(DefaultMesh, ShowsLitAndWholeInTheWorkbenchScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DefaultMesh, ::testing::Values("defaulta.x", "defaultb.x"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, 8);
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param).substr(0, 8);
                          });
 
 }  // namespace

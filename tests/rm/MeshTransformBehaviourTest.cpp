@@ -203,9 +203,9 @@ TEST_P(MeshTransformBehaviour, DoesWhatItsNameSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MeshTransformBehaviour, ::testing::ValuesIn(kBehaviours),
-                         [](const ::testing::TestParamInfo<Behaviour>& info) {
+                         [](const ::testing::TestParamInfo<Behaviour>& test) {
                              std::string s;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = test.param.name; *c; ++c)
                                  s += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return s;
                          });

@@ -273,9 +273,9 @@ TEST_P(MeshTransformInvariants, PropertiesAndProgressRefuseBadValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MeshTransformInvariants, ::testing::ValuesIn(Registered3DTransforms()),
-                         [](const ::testing::TestParamInfo<ClassParam>& info) {
+                         [](const ::testing::TestParamInfo<ClassParam>& test) {
                              std::string s;
-                             for (char c : info.param.name) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : test.param.name) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return s;
                          });
 

@@ -224,8 +224,8 @@ TEST_P(SpanFill, TouchesNothingPastTheLastPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SpanFill, ::testing::Values(rm::SpanLevel::Sse2, rm::SpanLevel::Avx2),
-                         [](const ::testing::TestParamInfo<rm::SpanLevel>& info) {
-                             return info.param == rm::SpanLevel::Sse2 ? std::string("Sse2") : std::string("Avx2");
+                         [](const ::testing::TestParamInfo<rm::SpanLevel>& test) {
+                             return test.param == rm::SpanLevel::Sse2 ? std::string("Sse2") : std::string("Avx2");
                          });
 
 }  // namespace

@@ -81,6 +81,6 @@ TEST_P(DefaultMesh, IsAClosedOutwardMeshWithEverythingTheWorkbenchUses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideTheProgram, DefaultMesh, ::testing::Values("defaulta.x", "defaultb.x"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 8); });
+                         [](const auto& test) { return std::string(test.param).substr(0, 8); });
 
 }  // namespace

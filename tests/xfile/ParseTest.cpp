@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Material M { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; }\nMaterial M { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; }\n" + kTriangle +
                  "MeshMaterialList { 1; 1; 0;; {M} } }",
              kTriangleText + " fm=[0] mat=[M c(0,1,0,1)]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- separators as writers place them ------------------------------------
 
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"CommentsBetweenValues",
              "Mesh s { 4; // vertices\n 0;0;0;, # first\n 1;0;0;, 0;1;0;, 1;1;0;; 2; // faces\n 3;0,1,2;, 3;2,1,3;;\n"
              "MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } MeshTextureCoords { 4; 0;0;, 1;0;, 0;1;, 1;1;; } }"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- headers ---------------------------------------------------------------
 
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
              "error: expected '}' to close a reference, found 'b' (in Mesh 'tri' / MeshMaterialList) @2"},
         Case{"StringAtTheTopLevel", "\"text\"", "error: unexpected '\"text\"' @2"},
         Case{"NulByte", std::string("Mesh m {\0 }", 11), "error: expected the vertex count, found byte 0x00 (in Mesh 'm') @2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(XFileDamage, FramesNestedTooDeep) {
     std::string text = kHeader;

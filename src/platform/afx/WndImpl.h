@@ -31,8 +31,8 @@ namespace platform {
 class PostedMessageEvent : public QEvent {
 public:
     static QEvent::Type Kind();
-    PostedMessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
-        : QEvent(Kind()), message(message), wParam(wParam), lParam(lParam) {}
+    PostedMessageEvent(UINT posted, WPARAM first, LPARAM second)
+        : QEvent(Kind()), message(posted), wParam(first), lParam(second) {}
     UINT message;
     WPARAM wParam;
     LPARAM lParam;

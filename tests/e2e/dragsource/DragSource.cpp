@@ -37,12 +37,12 @@ protected:
         if (!(e->buttons() & Qt::LeftButton) || m_dragged) return;
         if ((e->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
         m_dragged = true;
-        auto* data = new QMimeData;
-        data->setUrls(m_urls);  // text/uri-list, as file managers offer it
+        auto* mime = new QMimeData;
+        mime->setUrls(m_urls);  // text/uri-list, as file managers offer it
         // Qt keeps the drag object (and its data) for the target to fetch
         // after the drop, and deletes it itself.
         auto* drag = new QDrag(this);
-        drag->setMimeData(data);
+        drag->setMimeData(mime);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("drop: %s\n", action == Qt::IgnoreAction ? "ignored" : "accepted");
         std::fflush(stdout);
