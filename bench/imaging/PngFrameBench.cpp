@@ -123,10 +123,10 @@ int main(int argc, char** argv) {
         std::ofstream("synthetic-1280x720.rgb", std::ios::binary)
             .write(reinterpret_cast<const char*>(frame.rgb.data()), static_cast<std::streamsize>(frame.rgb.size()));
     }
-    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& r) {
+    const platform::ScopedSeams seams({.messageBox = [](const platform::MessageBoxRequest& r) {
         std::fprintf(stderr, "%s\n", r.text.c_str());
         return IDOK;
-    });
+    }});
     const std::vector<unsigned char> dib = PackedDib(frame);
     double ours = 1e9;
     double defaults = 1e9;

@@ -179,10 +179,10 @@ public:
 
 int main(int argc, char** argv) {
     // A failure would otherwise open a message box.
-    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& request) {
+    const platform::ScopedSeams seams({.messageBox = [](const platform::MessageBoxRequest& request) {
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
         return IDOK;
-    });
+    }});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -31,20 +32,21 @@ struct FuzzState {
     int messages = 0;
     std::string lastMessage;
     bool verbose = std::getenv("POMREL_FUZZ_VERBOSE") != nullptr;  // one line per input
+    std::optional<platform::ScopedSeams> seams;  // counts the writer's messages
 
     FuzzState() {
         std::random_device random;
         dir = std::filesystem::temp_directory_path() / ("pomrel-fuzz-png-" + std::to_string(random()));
         std::filesystem::create_directories(dir);
         path = (dir / "out.png").string();
-        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+        seams.emplace(platform::Seams{.messageBox = [this](const platform::MessageBoxRequest& request) {
             ++messages;
             lastMessage = request.text;
             return IDOK;
-        });
+        }});
     }
     ~FuzzState() {
-        platform::SetMessageBoxHandler({});
+        seams.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

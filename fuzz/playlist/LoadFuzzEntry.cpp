@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fs::create_directories(d);
         FuzzFolder() = d;
         std::atexit(RemoveFuzzFolder);
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
+        static const platform::ScopedSeams seams({.messageBox = [](const platform::MessageBoxRequest&) { return IDOK; }});
         return d;
     }();
     const fs::path path = dir / "_playlist.plt";

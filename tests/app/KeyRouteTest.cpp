@@ -62,11 +62,10 @@ protected:
     }
     void TearDown() override {
         unsetenv("POMREL_DRIVES");
-        platform::SetMessageBoxHandler({});
         ScriptedPlayerTest::TearDown();
     }
     // The real message box, not the recording stand-in.
-    void UseRealMessageBoxes() { platform::SetMessageBoxHandler({}); }
+    void UseRealMessageBoxes() { m_seams.reset(); }
 };
 
 }  // namespace

@@ -93,10 +93,10 @@ TEST_F(SheetTest, MenuButtonOpensBesideItselfAndReturnsTheChoice) {
         CRect rect;
         button.GetWindowRect(&rect);
         std::vector<platform::PopupMenuRequest> shown;
-        platform::SetPopupMenuHandler([&](const platform::PopupMenuRequest& r) {
+        const platform::ScopedSeams seams({.popupMenu = [&](const platform::PopupMenuRequest& r) {
             shown.push_back(r);
             return shown.size() == 1 ? ID_MENU_VCD : 0u;
-        });
+        }});
         for (const MenuCase& c : {MenuCase{IDR_MENU_ADD, {{ID_MENU_FILE, "file"}, {ID_MENU_VCD, "vcd"}, {ID_MENU_URL, "url"}}},
                                   MenuCase{IDR_MENU_OPEN,
                                            {{ID_MENU_IMAGE_A, "image A"}, {ID_MENU_IMAGE_B, "image B"}, {0, ""},

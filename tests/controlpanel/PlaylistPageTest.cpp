@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace controlpanel_tests {
 namespace {
@@ -17,7 +18,7 @@ using Entries = std::vector<std::tuple<std::string, std::string, long>>;
 class PlaylistTest : public SheetTest {
 protected:
     void TearDown() override {
-        platform::SetFileDialogHandler({});
+        m_menu.reset();
         unsetenv("POMREL_DRIVES");
         SheetTest::TearDown();
     }
@@ -60,10 +61,11 @@ protected:
         for (int i = 0; i < list.GetItemCount(); ++i) rows.push_back(list.GetItemText(i, 0));
         return rows;
     }
-    // The add button's menu answers with command.
-    static void Menu(UINT command) {
-        platform::SetPopupMenuHandler([command](const platform::PopupMenuRequest&) { return command; });
+    // The add button's menu answers with command, until the next Menu.
+    void Menu(UINT command) {
+        m_menu.emplace(platform::Seams{.popupMenu = [command](const platform::PopupMenuRequest&) { return command; }});
     }
+    std::optional<platform::ScopedSeams> m_menu;
     static void SelectTitle(CTavrinPagePlaylist& page, int row) {
         page.m_titleList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
@@ -97,10 +99,10 @@ TEST_F(PlaylistTest, NewTitleIsEditedInPlaceAndFilledWithFilesInTheirOrder) {
     for (const char* n : {"X.mpg", "Y.mpg", "Z.mpg"}) Touch(n);
     // X to Z chosen top down, listed as the open dialog lists them: the
     // focused (last) file first.
-    platform::SetFileDialogHandler([this](const platform::FileDialogRequest&) {
+    const platform::ScopedSeams seams({.fileDialog = [this](const platform::FileDialogRequest&) {
         return std::vector<std::string>{(m_dir / "Z.mpg").string(), (m_dir / "X.mpg").string(),
                                         (m_dir / "Y.mpg").string()};
-    });
+    }});
     OnPage([&](CTavrinPagePlaylist& page) {
         Click(page, IDC_NEW_TITLE);
         EXPECT_TRUE(page.m_bTouched);
@@ -145,8 +147,9 @@ TEST_F(PlaylistTest, RenamingATitleLeavesTheDictionaryAndClearsTheNames) {
 TEST_F(PlaylistTest, AddingReplacesEveryEntryOfTheTitle) {
     StartWithTitles({{"T", {"a.mpg", "b.mpg", "c.mpg"}}});
     Touch("new.mpg");
-    platform::SetFileDialogHandler(
-        [this](const platform::FileDialogRequest&) { return std::vector<std::string>{(m_dir / "new.mpg").string()}; });
+    const platform::ScopedSeams seams({.fileDialog = [this](const platform::FileDialogRequest&) {
+        return std::vector<std::string>{(m_dir / "new.mpg").string()};
+    }});
     OnPage([&](CTavrinPagePlaylist& page) {
         Menu(ID_MENU_FILE);
         Click(page, IDC_ADD);

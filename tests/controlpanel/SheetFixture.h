@@ -41,24 +41,20 @@ protected:
         std::filesystem::create_directories(geometry);
         for (const char* name : {"defaulta.x", "defaultb.x"}) std::ofstream(geometry / name) << testing_support::kCubeX;
     }
-    void TearDown() override {
-        platform::SetModalDialogHandler({});
-        platform::SetPopupMenuHandler({});
-        ScriptedPlayerTest::TearDown();
-    }
     // Opens the sheet with Ctrl+T's command; inside, `inside` runs with the
     // open sheet and returns the button that ends it.
     // A dialog opened from inside the sheet goes to `nested` (Cancel without one).
     void OpenSheet(std::function<int(CTavrinSheet&)> inside, UINT command = ID_CONTROL,
                    std::function<int(platform::ModalDialogView&)> nested = {}) {
         bool ran = false;
-        auto previous = platform::SetModalDialogHandler([&](platform::ModalDialogView& view) {
-            if (ran || !Doc()->m_pSheet) return nested ? nested(view) : IDCANCEL;
-            ran = true;
-            return inside(*Doc()->m_pSheet);
-        });
-        Command(command);
-        platform::SetModalDialogHandler(previous);
+        {
+            const platform::ScopedSeams seams({.modalDialog = [&](platform::ModalDialogView& view) {
+                if (ran || !Doc()->m_pSheet) return nested ? nested(view) : IDCANCEL;
+                ran = true;
+                return inside(*Doc()->m_pSheet);
+            }});
+            Command(command);
+        }
         ASSERT_TRUE(ran) << "the sheet did not open";
     }
     // The Qt widget of a control of a page or the sheet.

@@ -28,12 +28,6 @@ namespace {
 
 class TransformPageTest : public SheetTest {
 protected:
-    void TearDown() override {
-        platform::SetPropertyFrameHandler({});
-        platform::SetFileDialogHandler({});
-        platform::SetMessageBoxHandler({});
-        SheetTest::TearDown();
-    }
     // Opens the sheet on the transform page and runs inside with it.
     // The page is the start page only from the second opening on: an
     // earlier opening has built the 3-D scene.
@@ -249,7 +243,7 @@ TEST_F(TransformPageTest, SettingsEditTheTransformAndRefusedValuesStayMarked) {
         const int teeth = static_cast<int>(teethAt), depth = static_cast<int>(depthAt);
         const int direction = static_cast<int>(directionAt);
         int frames = 0;
-        platform::SetPropertyFrameHandler([&](platform::PropertyFrameView& frame) {
+        const platform::ScopedSeams seams({.propertyFrame = [&](platform::PropertyFrameView& frame) {
             ++frames;
             EXPECT_EQ(frame.Caption(), "Testing");
             ULONG count = 0;
@@ -277,7 +271,7 @@ TEST_F(TransformPageTest, SettingsEditTheTransformAndRefusedValuesStayMarked) {
             EXPECT_FALSE(frame.IsApplyEnabled());
             EXPECT_FALSE(frame.IsMarked(0, depth));
             EXPECT_FALSE(frame.Press(IDOK)) << "OK closes the frame";
-        });
+        }});
         ULONG before = 0;
         View()->m_cpTransform->GetGenerationId(&before);
         Click(page, IDC_SETTINGS);
@@ -300,7 +294,7 @@ TEST_F(TransformPageTest, SettingsWithoutPropertiesOpenNothing) {
     OnPage([&](CTavrinPageTransform& page) {
         ChooseNamed(page, "Invert");
         int frames = 0;
-        platform::SetPropertyFrameHandler([&](platform::PropertyFrameView&) { ++frames; });
+        const platform::ScopedSeams seams({.propertyFrame = [&](platform::PropertyFrameView&) { ++frames; }});
         Click(page, IDC_SETTINGS);
         EXPECT_EQ(frames, View()->m_cpPropPages ? 1 : 0);
     });
@@ -312,10 +306,10 @@ TEST_F(TransformPageTest, SaveWritesThePngOfTheView) {
     OnPage([&](CTavrinPageTransform& page) {
         ChooseNamed(page, "Wipe");
         platform::FileDialogRequest asked;
-        platform::SetFileDialogHandler([&](const platform::FileDialogRequest& r) {
+        const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest& r) {
             asked = r;
             return std::vector<std::string>{path};
-        });
+        }});
         Click(page, IDC_SAVE);
         EXPECT_FALSE(asked.open);
         EXPECT_EQ(asked.filter, "Image Files (*.png)|*.png|All Files (*.*)|*.*||");
@@ -345,15 +339,17 @@ TEST_F(TransformPageTest, OpenMenuLoadsOrReportsTheFailureInItsOwnWords) {
         for (const Case& c : cases) {
             std::vector<platform::MessageBoxRequest> boxes;
             std::vector<platform::FileDialogRequest> dialogs;
-            platform::SetPopupMenuHandler([&](const platform::PopupMenuRequest&) { return c.command; });
-            platform::SetFileDialogHandler([&](const platform::FileDialogRequest& r) {
-                dialogs.push_back(r);
-                return c.chosen;
-            });
-            platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
-                boxes.push_back(r);
-                return IDOK;
-            });
+            const platform::ScopedSeams seams({.fileDialog =
+                                                   [&](const platform::FileDialogRequest& r) {
+                                                       dialogs.push_back(r);
+                                                       return c.chosen;
+                                                   },
+                                               .messageBox =
+                                                   [&](const platform::MessageBoxRequest& r) {
+                                                       boxes.push_back(r);
+                                                       return IDOK;
+                                                   },
+                                               .popupMenu = [&](const platform::PopupMenuRequest&) { return c.command; }});
             Click(page, IDC_OPEN_INPUT);
             ASSERT_EQ(dialogs.size(), c.folder ? 1u : 0u) << c.command;
             if (c.folder) {
@@ -496,12 +492,12 @@ TEST_F(TransformPageTest, ColourFieldTakesTheColourAsTyped) {
         ULONG colourAt = 0;
         ASSERT_TRUE(SUCCEEDED(described->FindProperty("Colour", &colourAt)));
         const int colour = static_cast<int>(colourAt);
-        platform::SetPropertyFrameHandler([&](platform::PropertyFrameView& frame) {
+        const platform::ScopedSeams seams({.propertyFrame = [&](platform::PropertyFrameView& frame) {
             EXPECT_EQ(frame.FieldText(0, colour), "#E0B888");
             EXPECT_FALSE(frame.SetFieldText(0, colour, "not a colour"));
             ASSERT_TRUE(frame.SetFieldText(0, colour, "#1020ff"));
             EXPECT_FALSE(frame.Press(IDOK));
-        });
+        }});
         Click(page, IDC_SETTINGS);
         double value = 0;
         described->GetProperty(colourAt, &value);

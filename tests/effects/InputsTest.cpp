@@ -108,10 +108,10 @@ TEST_F(EffectsTest, AnImageInAnotherFormatIsConvertedOrTheSlotStaysEmpty) {
     EXPECT_EQ(format, DDPF_PMARGB32);
 
     std::vector<platform::MessageBoxRequest> boxes;
-    platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+    const platform::ScopedSeams seams({.messageBox = [&](const platform::MessageBoxRequest& r) {
         boxes.push_back(r);
         return IDOK;
-    });
+    }});
     CComPtr<IDXSurface> foreign;
     foreign.Attach(new ForeignSurface);
     View()->m_cpInputImage[1] = foreign;

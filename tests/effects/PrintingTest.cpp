@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace effects_test;
 
@@ -38,22 +39,23 @@ QPoint FindTopLeft(const QImage& page) {
 class PrintingTest : public EffectsTest {
 protected:
     void TearDown() override {
-        platform::SetPrintDialogHandler({});
-        platform::SetPrintPreviewHandler({});
+        m_printer.reset();
         EffectsTest::TearDown();
     }
     // Answers the printer dialog with OK and a PDF file; counts the asks.
     std::filesystem::path AnswerWithPdf(const char* name, bool setupOnly = false) {
         const std::filesystem::path pdf = m_dir / name;
-        platform::SetPrintDialogHandler([this, pdf, setupOnly](platform::PrintDialogRequest& r) {
+        m_printer.emplace(platform::Seams{.printDialog = [this, pdf, setupOnly](platform::PrintDialogRequest& r) {
             ++m_asked;
             EXPECT_EQ(r.setupOnly, setupOnly);
             r.outputFile = pdf.string();
             return true;
-        });
+        }});
         return pdf;
     }
     int m_asked = 0;
+    // The printer dialog's answer, replaced by the next one.
+    std::optional<platform::ScopedSeams> m_printer;
 };
 
 }  // namespace
@@ -81,10 +83,10 @@ TEST_F(PrintingTest, PrintingWithoutAMediumPutsTheWelcomeScreenOnThePage) {
 
 TEST_F(PrintingTest, CancelPrintsNothingAndDirectPrintAsksNothing) {
     StartPlayer();
-    platform::SetPrintDialogHandler([this](platform::PrintDialogRequest&) {
+    m_printer.emplace(platform::Seams{.printDialog = [this](platform::PrintDialogRequest&) {
         ++m_asked;
         return false;
-    });
+    }});
     Command(ID_FILE_PRINT);
     EXPECT_EQ(m_asked, 1);
     // Page set-up chooses where the application's printer prints; direct
@@ -101,7 +103,7 @@ TEST_F(PrintingTest, CancelPrintsNothingAndDirectPrintAsksNothing) {
 TEST_F(PrintingTest, ThePreviewShowsOnePage) {
     StartPlayer();
     int shown = -1;
-    platform::SetPrintPreviewHandler([&](int pages) { shown = pages; });
+    const platform::ScopedSeams seams({.printPreview = [&](int pages) { shown = pages; }});
     Command(ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(shown, 1);
 }

@@ -181,10 +181,10 @@ TEST_F(SceneTest, MeshFilesGiveTheirMeshesOrTheirFailure) {
         SCOPED_TRACE(c.what);
         const std::string path = c.text ? WriteText("mesh.x", c.text) : (m_dir / "missing.x").string();
         std::vector<platform::MessageBoxRequest> boxes;
-        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        const platform::ScopedSeams seams({.messageBox = [&](const platform::MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        }});
         CComPtr<IDirect3DRMMeshBuilder3> before = c.index < 2 ? View()->m_cpInputMesh[c.index] : nullptr;
         EXPECT_EQ(View()->LoadMeshInput(c.index, path.c_str()), c.result);
         std::vector<std::string> texts;
@@ -237,10 +237,10 @@ TEST_F(SceneTest, AnOutputBeyondItsBoundsIsReportedOnceForEachExecution) {
     b.box = {{-0.5f, -0.5f, -2}, {1.5f, 0.5f, 0}};
     SetFakeMeshBehaviour(b);
     std::vector<platform::MessageBoxRequest> boxes;
-    platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+    const platform::ScopedSeams seams({.messageBox = [&](const platform::MessageBoxRequest& r) {
         boxes.push_back(r);
         return IDOK;
-    });
+    }});
     const CLSID fake = FakeMeshTransformClass();
     ASSERT_EQ(View()->SelectTransform(&fake), S_OK);
     Grab();

@@ -175,10 +175,10 @@ TEST_F(EffectsTest, AFailedExecutionIsPaintedInsteadOfTheOutput) {
 TEST_F(EffectsTest, BoundsThatAreNotDiscreteAreReportedAndTheExecutionGoesOn) {
     StartPlayer();
     std::vector<platform::MessageBoxRequest> boxes;
-    platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+    const platform::ScopedSeams seams({.messageBox = [&](const platform::MessageBoxRequest& r) {
         boxes.push_back(r);
         return IDOK;
-    });
+    }});
     FakeBehaviour b;
     b.required = 0;
     b.boundsType = DXBT_CONTINUOUS;

@@ -280,15 +280,14 @@ TEST_F(FrameTest, WindowMenuGetsOneHelpPopUp) {
 TEST_F(FrameTest, HelpOpensTheConfiguredAddressOrTheReadMe) {
     StartOn();
     std::vector<std::string> opened;
-    platform::SetShellOpenHandler([&](const std::string& a) {
+    const platform::ScopedSeams seams({.shellOpen = [&](const std::string& a) {
         opened.push_back(a);
         return false;  // a failure is not reported
-    });
+    }});
     setenv("POMREL_HELP_URL", "https://example.org/pomrel", 1);
     Command(ID_SHOW_HELP);
     unsetenv("POMREL_HELP_URL");
     Command(ID_SHOW_HELP);
-    platform::SetShellOpenHandler({});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], "https://example.org/pomrel");
     EXPECT_EQ(opened[1], (m_dir / "README.md").string());

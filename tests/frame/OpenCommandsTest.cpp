@@ -4,6 +4,7 @@
 #include "res/Resource.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 namespace frame_tests {
@@ -22,7 +23,7 @@ OSVERSIONINFOA Windows98() {
 class OpenTest : public FrameTest {
 protected:
     void TearDown() override {
-        platform::SetFileDialogHandler({});
+        m_choice.reset();
         FrameTest::TearDown();
     }
     // Answers the next dialogs with these files of the private folder.
@@ -32,11 +33,13 @@ protected:
             Touch(n);
             paths.push_back((m_dir / n).string());
         }
-        platform::SetFileDialogHandler([this, paths](const platform::FileDialogRequest& r) {
+        m_choice.emplace(platform::Seams{.fileDialog = [this, paths](const platform::FileDialogRequest& r) {
             m_requests.push_back(r);
             return paths;
-        });
+        }});
     }
+    // The open dialog's answer, replaced by the next one.
+    std::optional<platform::ScopedSeams> m_choice;
     std::vector<std::pair<std::string, long>> Title(const std::string& title) {
         std::vector<std::string> names;
         m_app->m_diction.GetList(title, names);
@@ -93,7 +96,8 @@ TEST_F(OpenTest, CancelLeavesTheMediumStoppedAndTheTitleAlone) {
     m_app->m_diction.AddTitle("Default Files", CPlayGroup());
     CPlayItem old("/old.mpg", 0);
     m_app->m_diction.AddItem("Default Files", "old.mpg", old);
-    platform::SetFileDialogHandler([](const platform::FileDialogRequest&) { return std::vector<std::string>{}; });
+    const platform::ScopedSeams seams(
+        {.fileDialog = [](const platform::FileDialogRequest&) { return std::vector<std::string>{}; }});
     Command(ID_OPEN_FILES);
     EXPECT_EQ(Doc()->m_nState, PlaybackState::Stopped);
     EXPECT_EQ(Title("Default Files").size(), 1u);
@@ -116,10 +120,10 @@ TEST_F(OpenTest, TheFirstFilterShowsEveryTypeThePlayerOpens) {
         platform::SetVersionAnswer(windows98 ? &old : nullptr);
         StartOn();
         Choose({"cancelled.mpg"});
-        platform::SetFileDialogHandler([this](const platform::FileDialogRequest& r) {
+        m_choice.emplace(platform::Seams{.fileDialog = [this](const platform::FileDialogRequest& r) {
             m_requests.push_back(r);
             return std::vector<std::string>{};
-        });
+        }});
         Command(ID_OPEN_FILES);
         Command(ID_FILE_OPEN);
         platform::SetVersionAnswer(nullptr);

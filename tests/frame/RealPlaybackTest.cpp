@@ -17,6 +17,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -95,7 +96,7 @@ int DeadPort() {
 class RealPlaybackTest : public testing_support::PlayerTest {
 protected:
     void TearDown() override {
-        platform::SetModalDialogHandler({});
+        m_urlAnswer.reset();
         unsetenv("POMREL_DRIVES");
         PlayerTest::TearDown();
     }
@@ -107,17 +108,18 @@ protected:
     }
     // Types the address into the dialog and presses OK; records what it saw.
     void AnswerUrl(const std::string& url) {
-        platform::SetModalDialogHandler([this, url](platform::ModalDialogView& d) {
+        m_urlAnswer.emplace(platform::Seams{.modalDialog = [this, url](platform::ModalDialogView& d) {
             m_caption = d.Caption();
             m_initialUrl = d.GetItemText(CUrlDialog::IDC_URL) + "|" + d.GetItemText(CUrlDialog::IDC_NAME);
             m_dialogSize = d.ClientSize();
             d.SetItemText(CUrlDialog::IDC_URL, url);
             return IDOK;
-        });
+        }});
     }
     std::string m_caption;
     std::string m_initialUrl;
     SIZE m_dialogSize{};
+    std::optional<platform::ScopedSeams> m_urlAnswer;
 };
 
 TEST_F(RealPlaybackTest, PlayVcdPlaysTheFirstTrackThenTheSecond) {
@@ -171,10 +173,10 @@ TEST_F(RealPlaybackTest, AnAddressWhereNothingListensGivesTheRenderMessage) {
 TEST_F(RealPlaybackTest, CancellingTheAddressChangesNothing) {
     StartOnShortClip();
     const std::string before = Doc()->m_szPath;
-    platform::SetModalDialogHandler([](platform::ModalDialogView& d) {
+    const platform::ScopedSeams seams({.modalDialog = [](platform::ModalDialogView& d) {
         d.SetItemText(CUrlDialog::IDC_URL, "http://127.0.0.1:1/x");
         return IDCANCEL;
-    });
+    }});
     Command(ID_OPEN_URL);
     EXPECT_EQ(Doc()->m_szPath, before);
     EXPECT_TRUE(m_messages.empty());

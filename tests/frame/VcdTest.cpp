@@ -13,10 +13,6 @@ namespace fs = std::filesystem;
 
 class VcdTest : public FrameTest {
 protected:
-    void TearDown() override {
-        platform::SetFileDialogHandler({});
-        FrameTest::TearDown();
-    }
     // A disc tree of this many track files under the private folder.
     fs::path MakeDisc(const std::string& name, int tracks, const std::string& folder = "MPEGAV") {
         const fs::path root = m_dir / name;
@@ -43,10 +39,10 @@ TEST_F(VcdTest, OpenVcdFindsTheDiscOnEWhileDHasNone) {
     SetDrives("D=" + empty.string() + ";E=" + disc.string());
     StartOn();
     platform::FileDialogRequest seen;
-    platform::SetFileDialogHandler([&](const platform::FileDialogRequest& r) {
+    const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest& r) {
         seen = r;
         return std::vector<std::string>{(disc / "mpegav" / "AVSEQ02.DAT").string()};
-    });
+    }});
     Command(ID_OPEN_VCD);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(seen.title, "Open VCD");
@@ -64,11 +60,11 @@ TEST_F(VcdTest, OpenVcdWithSeveralTracksPlaysTheFirstShown) {
     StartOn();
     // Tracks 1 to 3 chosen top down, listed as the open dialog lists them:
     // the focused (last) one first.
-    platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
+    const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest&) {
         return std::vector<std::string>{(disc / "MPEGAV" / "AVSEQ03.DAT").string(),
                                         (disc / "MPEGAV" / "AVSEQ01.DAT").string(),
                                         (disc / "MPEGAV" / "AVSEQ02.DAT").string()};
-    });
+    }});
     Command(ID_OPEN_VCD);
     EXPECT_EQ(Doc()->m_szPath, (disc / "MPEGAV" / "AVSEQ01.DAT").string());
     EXPECT_EQ(m_app->m_nSelectionCount, 3);
@@ -81,10 +77,10 @@ TEST_F(VcdTest, NoDiscGivesTheMessageOfEachCommand) {
     StartOn();
     Command(ID_PLAY);
     bool asked = false;
-    platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
+    const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest&) {
         asked = true;
         return std::vector<std::string>{};
-    });
+    }});
     CRect before;
     Frame()->GetWindowRect(&before);
     Command(ID_OPEN_VCD);

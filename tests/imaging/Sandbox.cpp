@@ -13,14 +13,14 @@ Sandbox::Sandbox() {
         if (std::filesystem::create_directory(candidate)) dir_ = candidate;
     }
     if (dir_.empty()) throw std::runtime_error("no test folder");
-    previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+    seams_.emplace(platform::Seams{.messageBox = [this](const platform::MessageBoxRequest& request) {
         messages_.push_back(request);
         return IDOK;
-    });
+    }});
 }
 
 Sandbox::~Sandbox() {
-    platform::SetMessageBoxHandler(std::move(previous_));
+    seams_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }

@@ -5,6 +5,7 @@
 #include "platform/afx/MessageBox.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
 private:
     std::filesystem::path dir_;
     std::vector<platform::MessageBoxRequest> messages_;
-    platform::MessageBoxHandler previous_;
+    std::optional<platform::ScopedSeams> seams_;
 };
 
 }  // namespace imaging_test

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,14 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_path = (m_dir / "_playlist.plt").string();
-        m_previousHandler = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+        m_seams.emplace(platform::Seams{.messageBox = [this](const platform::MessageBoxRequest& request) {
             m_messages.push_back(request.text);
             m_modeless.push_back(request.modeless);
             return IDOK;
-        });
+        }});
     }
     void TearDown() override {
-        platform::SetMessageBoxHandler(m_previousHandler);
+        m_seams.reset();
         std::error_code ec;
         fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(m_dir, ec);
@@ -85,7 +86,7 @@ protected:
     std::string m_path;
     std::vector<std::string> m_messages;
     std::vector<bool> m_modeless;  // per message: a notice nobody waits for
-    platform::MessageBoxHandler m_previousHandler;
+    std::optional<platform::ScopedSeams> m_seams;
 };
 
 }  // namespace playlist_test

@@ -55,15 +55,15 @@ void PlayerTest::SetUp() {
     // The program's own folder and profile live in the private folder.
     platform::SetModuleFileNameAnswer((m_dir / "pomrel").string());
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((m_dir / "config").string()));
-    platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+    m_seams.emplace(platform::Seams{.messageBox = [this](const platform::MessageBoxRequest& r) {
         m_messages.push_back(r.text);
         return IDOK;
-    });
+    }});
 }
 
 void PlayerTest::TearDown() {
     Finish();
-    platform::SetMessageBoxHandler({});
+    m_seams.reset();
     platform::SetModuleFileNameAnswer("");
     std::filesystem::current_path(m_oldCwd);
     std::error_code ec;

@@ -6,12 +6,14 @@
 
 #include "app/TavrinApp.h"
 #include "playback/TavrinDoc.h"
+#include "platform/sys/Seams.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ protected:
     std::filesystem::path m_dir;  // private folder; also the current folder
     std::vector<std::string> m_messages;  // message boxes shown, in order
     std::unique_ptr<CTavrinApp> m_app;
+    // Message boxes are recorded into m_messages instead of shown; reset()
+    // lets the real ones up.
+    std::optional<platform::ScopedSeams> m_seams;
 
 private:
     std::filesystem::path m_oldCwd;

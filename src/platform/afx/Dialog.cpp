@@ -3,6 +3,7 @@
 #include "platform/afx/ControlsImpl.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/ModalLoop.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
@@ -24,11 +25,6 @@ std::map<UINT, DialogTemplate>& Templates() {
     static std::map<UINT, DialogTemplate> table;
     return table;
 }
-ModalDialogHandler& Handler() {
-    static ModalDialogHandler handler;
-    return handler;
-}
-
 }  // namespace
 
 void RegisterDialogTemplate(UINT id, DialogTemplate dialogTemplate) { Templates()[id] = std::move(dialogTemplate); }
@@ -52,12 +48,6 @@ RECT DialogUnitsToPixels(const DialogTemplate& t, int x, int y, int cx, int cy) 
     const int top = MulDiv(y, base.cy, 8);
     return RECT{left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
 }
-
-ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
-}
-
-const ModalDialogHandler& CurrentModalDialogHandler() { return Handler(); }
 
 }  // namespace platform
 
@@ -150,19 +140,18 @@ std::intptr_t CDialog::DoModal() {
     auto* impl = new platform::WndImpl(this, dialog);
     impl->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     AttachImpl(impl);
-    m_nModalResult = -1;
-    OnInitDialog();
-    if (const platform::ModalDialogHandler& handler = platform::Handler(); handler) {
-        View view(this, m_nIDTemplate, t);
-        if (handler(view) == IDOK) {
-            OnOK();
-        } else {
-            OnCancel();
-        }
-    } else if (m_nModalResult < 0) {
-        dialog->exec();
-    }
-    const int result = m_nModalResult < 0 ? IDCANCEL : m_nModalResult;
+    View view(this, m_nIDTemplate, t);
+    const int result = platform::RunModal(*dialog, view, m_nModalResult,
+                                          {.initialise = [this] { OnInitDialog(); },
+                                           .ended = [this] { return m_nModalResult >= 0; },
+                                           .press =
+                                               [this](int button) {
+                                                   if (button == IDOK) {
+                                                       OnOK();
+                                                   } else {
+                                                       OnCancel();
+                                                   }
+                                               }});
     m_impl->Detach();
     m_impl.reset();
     m_hWnd = nullptr;

@@ -1,9 +1,10 @@
 // Dialogs made from templates in dialog units, with data exchange between
 // their controls and the dialog object's members. Modal dialogs can be
-// answered by tests (SetModalDialogHandler) instead of the user.
+// answered by tests (Seams::modalDialog) instead of the user.
 #pragma once
 
 #include "platform/afx/Wnd.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <memory>
@@ -106,9 +107,8 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 SIZE DialogBaseUnits(const DialogTemplate& dialogTemplate);
 RECT DialogUnitsToPixels(const DialogTemplate& dialogTemplate, int x, int y, int cx, int cy);
 
-// What a test sees of a modal dialog that is up: its template, its
-// controls' texts. The handler returns the button it presses (IDOK runs the
-// dialog's OnOK with its data exchange, anything else its OnCancel).
+// What a test sees of a modal dialog that is up (Seams::modalDialog): its
+// template, its controls' texts.
 class ModalDialogView {
 public:
     virtual ~ModalDialogView() = default;
@@ -118,9 +118,5 @@ public:
     virtual std::string GetItemText(UINT id) const = 0;
     virtual void SetItemText(UINT id, const std::string& text) = 0;
 };
-using ModalDialogHandler = std::function<int(ModalDialogView&)>;
-// An empty handler restores the user. Returns the previous handler.
-ModalDialogHandler SetModalDialogHandler(ModalDialogHandler handler);
-const ModalDialogHandler& CurrentModalDialogHandler();
 
 }  // namespace platform

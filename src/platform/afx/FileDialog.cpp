@@ -17,11 +17,6 @@
 #include <utility>
 
 namespace {
-platform::FileDialogHandler& Handler() {
-    static platform::FileDialogHandler handler;
-    return handler;
-}
-
 // "Text|*.a;*.b|Other|*.c||" becomes Qt's "Text (*.a *.b);;Other (*.c)".
 QString ToQtFilter(const std::string& filter) {
     QStringList parts = QString::fromStdString(filter).split('|');
@@ -66,12 +61,6 @@ QStringList ListedAsOfOld(const QFileDialog& dialog) {
 
 }  // namespace
 
-namespace platform {
-FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
-}
-}  // namespace platform
-
 CFileDialog::CFileDialog(BOOL openFileDialog, const char*, const char*, DWORD flags, const char* filter, CWnd*)
     : m_bOpen(openFileDialog) {
     m_ofn.Flags = flags;
@@ -88,8 +77,8 @@ int CFileDialog::DoModal() {
     request.initialDir = m_ofn.lpstrInitialDir;
     request.title = m_ofn.lpstrTitle;
     m_selection.clear();
-    if (Handler()) {
-        m_selection = Handler()(request);
+    if (const platform::FileDialogHandler answer = platform::CurrentSeams().fileDialog) {
+        m_selection = answer(request);
     } else {
         QFileDialog dialog(platform::WidgetFromHandle(platform::MainWindowHandle()), QString::fromStdString(request.title),
                            QString::fromStdString(request.initialDir), ToQtFilter(request.filter));

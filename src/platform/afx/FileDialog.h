@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <string>
@@ -55,8 +56,4 @@ struct FileDialogRequest {
     std::string initialDir;
     std::string title;
 };
-// Answers file dialogs instead of the user: returns the chosen paths (none
-// means cancel). An empty handler restores the real dialog.
-using FileDialogHandler = std::function<std::vector<std::string>(const FileDialogRequest&)>;
-FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 }  // namespace platform

@@ -19,10 +19,6 @@ struct CMenu::Data {
     CMenu* owner = nullptr;  // the CMenu that answers FromHandle for this menu
 };
 
-namespace platform {
-PopupMenuHandler CurrentPopupMenuHandler();
-}
-
 namespace {
 // Menus are named by handles; a handle maps back to the one CMenu made for it.
 std::map<HMENU, CMenu*>& Registry() {
@@ -151,7 +147,7 @@ void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen);
 
 UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
     if (!m_data) return 0;
-    if (platform::PopupMenuHandler handler = platform::CurrentPopupMenuHandler()) {
+    if (const platform::PopupMenuHandler handler = platform::CurrentSeams().popupMenu) {
         platform::PopupMenuRequest request;
         for (const Item& item : m_data->items) request.items.emplace_back(item.popup ? 0 : item.id, item.text);
         request.x = x;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx/Wnd.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <memory>
@@ -77,14 +78,11 @@ void RegisterMenuResource(UINT id, const MenuResourceItem* items, std::size_t co
 
 // What a test sees of a pop-up menu about to be shown: the texts and
 // commands of its items (separators as id 0 and empty text), where, and the
-// flags. The handler returns the command it chooses, or 0 to dismiss.
+// flags (Seams::popupMenu).
 struct PopupMenuRequest {
     std::vector<std::pair<UINT, std::string>> items;
     int x = 0;
     int y = 0;
     UINT flags = 0;
 };
-using PopupMenuHandler = std::function<UINT(const PopupMenuRequest&)>;
-// An empty handler restores the user. Returns the previous handler.
-PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
 }  // namespace platform

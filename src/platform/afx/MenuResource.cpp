@@ -14,19 +14,12 @@ std::map<UINT, Resource>& Resources() {
     static std::map<UINT, Resource> resources;
     return resources;
 }
-PopupMenuHandler& Handler() {
-    static PopupMenuHandler handler;
-    return handler;
-}
 }  // namespace
 
 void RegisterMenuResource(UINT id, const MenuResourceItem* items, std::size_t count) {
     Resources()[id] = Resource{items, count};
 }
 
-PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler) { return std::exchange(Handler(), std::move(handler)); }
-
-PopupMenuHandler CurrentPopupMenuHandler() { return Handler(); }
 }  // namespace platform
 
 namespace {

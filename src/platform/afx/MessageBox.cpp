@@ -15,11 +15,6 @@
 
 namespace {
 
-platform::MessageBoxHandler& Handler() {
-    static platform::MessageBoxHandler handler;
-    return handler;
-}
-
 std::string& AppTitle() {
     static std::string title;
     return title;
@@ -104,10 +99,6 @@ int ShowWithQt(const platform::MessageBoxRequest& request) {
 
 namespace platform {
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
-}
-
 void SetApplicationTitle(const std::string& title) { AppTitle() = title; }
 
 }  // namespace platform
@@ -115,15 +106,15 @@ void SetApplicationTitle(const std::string& title) { AppTitle() = title; }
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     platform::MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", type};
     LOG_INFO("message", "%s: %s", request.caption.c_str(), request.text.c_str());
-    if (Handler()) return Handler()(request);
+    if (const platform::MessageBoxHandler answer = platform::CurrentSeams().messageBox) return answer(request);
     return ShowWithQt(request);
 }
 
 void AfxNoticeBox(const std::string& text, UINT type) {
     platform::MessageBoxRequest request{platform::MainWindowHandle(), text, AppTitle(), type, true};
     LOG_INFO("message", "%s: %s", request.caption.c_str(), request.text.c_str());
-    if (Handler()) {
-        Handler()(request);
+    if (const platform::MessageBoxHandler answer = platform::CurrentSeams().messageBox) {
+        answer(request);
         return;
     }
     if (ShownWithoutWindows(request)) return;

@@ -1,8 +1,9 @@
 // Modal message boxes. Every message the product shows goes through here, so
-// tests can answer them without a user (SetMessageBoxHandler).
+// tests can answer them without a user (Seams::messageBox).
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <string>
@@ -42,10 +43,6 @@ struct MessageBoxRequest {
     UINT type = MB_OK;
     bool modeless = false;  // a notice: nobody waits for the answer
 };
-// A handler answers every message box instead of the user; an empty one
-// restores the real dialog. Returns the previous handler.
-using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // The caption AfxMessageBox uses.
 void SetApplicationTitle(const std::string& title);
 }  // namespace platform

@@ -22,14 +22,6 @@ namespace {
 // The command that prints without asking.
 constexpr UINT kPrintDirectCommand = 57608;
 
-PrintDialogHandler& DialogHandler() {
-    static PrintDialogHandler handler;
-    return handler;
-}
-PrintPreviewHandler& PreviewHandler() {
-    static PrintPreviewHandler handler;
-    return handler;
-}
 
 // The application's printer and its settings, kept from one print to the
 // next as the page set-up dialog left them. Made on first use and never
@@ -47,7 +39,7 @@ QWidget* OwnerWidget(CWnd* wnd) {
 
 // Asks the test's handler or the user; true for OK.
 bool AskPrinter(QPrinter& printer, bool setupOnly, QWidget* owner) {
-    if (const PrintDialogHandler& handler = DialogHandler()) {
+    if (const PrintDialogHandler handler = CurrentSeams().printDialog) {
         PrintDialogRequest request;
         request.setupOnly = setupOnly;
         if (!handler(request)) return false;
@@ -67,13 +59,6 @@ bool AskPrinter(QPrinter& printer, bool setupOnly, QWidget* owner) {
 }
 
 }  // namespace
-
-PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler) {
-    return std::exchange(DialogHandler(), std::move(handler));
-}
-PrintPreviewHandler SetPrintPreviewHandler(PrintPreviewHandler handler) {
-    return std::exchange(PreviewHandler(), std::move(handler));
-}
 
 }  // namespace platform
 
@@ -115,7 +100,7 @@ void CView::OnFilePrintPreview() {
         pass.m_bPreview = TRUE;
         pages = PrintPages(printer, pass);
     });
-    if (const platform::PrintPreviewHandler& handler = platform::PreviewHandler()) {
+    if (const platform::PrintPreviewHandler handler = platform::CurrentSeams().printPreview) {
         QTimer::singleShot(0, &dialog, [&dialog, &pages, handler] {
             handler(pages);
             dialog.reject();

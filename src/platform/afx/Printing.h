@@ -1,10 +1,12 @@
 // The framework's standard printing of a view: the printer dialog, the
 // preview window and the pages, each drawn by the view's OnPrint (its
 // OnDraw by default). A page has the screen's resolution, so a view prints
-// at the size it shows. Tests answer the dialogs with the handlers below.
+// at the size it shows. Tests answer the dialogs (Seams::printDialog,
+// Seams::printPreview).
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <string>
@@ -37,13 +39,5 @@ struct PrintDialogRequest {
     bool setupOnly = false;
     std::string outputFile;
 };
-using PrintDialogHandler = std::function<bool(PrintDialogRequest& request)>;
-// An empty handler restores the real dialogs. Returns the previous one.
-PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler);
-
-// Called while the preview window is up, with the number of pages it shows;
-// the window closes when the handler returns.
-using PrintPreviewHandler = std::function<void(int pages)>;
-PrintPreviewHandler SetPrintPreviewHandler(PrintPreviewHandler handler);
 
 }  // namespace platform

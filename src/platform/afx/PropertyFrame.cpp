@@ -25,11 +25,6 @@
 namespace platform {
 namespace {
 
-PropertyFrameHandler& Handler() {
-    static PropertyFrameHandler handler;
-    return handler;
-}
-
 QString ColourText(double value) {
     const auto rgb = static_cast<unsigned>(value) & 0xFFFFFFu;
     return QString::asprintf("#%06X", rgb);
@@ -308,16 +303,12 @@ private:
 
 }  // namespace
 
-PropertyFrameHandler SetPropertyFrameHandler(PropertyFrameHandler handler) {
-    return std::exchange(Handler(), std::move(handler));
-}
-
 void RunPropertyFrame(HWND owner, int x, int y, const std::string& caption, std::vector<PropertyFramePage> pages) {
     QWidget* ownerWidget = WidgetFromHandle(owner);
     Frame frame(ownerWidget ? ownerWidget->window() : nullptr, caption, std::move(pages));
     if (ownerWidget) frame.move(ownerWidget->mapToGlobal(QPoint(x, y)));
     LOG_DEBUG("properties", "property frame \"%s\" open with %d pages", caption.c_str(), frame.PageCount());
-    if (const PropertyFrameHandler& handler = Handler(); handler) {
+    if (const PropertyFrameHandler handler = CurrentSeams().propertyFrame) {
         handler(frame);
         if (!frame.Closed()) frame.Press(IDCANCEL);
     } else {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/Seams.h"
 
 #include <functional>
 #include <string>
@@ -59,10 +60,5 @@ public:
 };
 inline constexpr int kApplyButton = 0x3021;
 
-// Instead of the user, handler drives each frame that opens; the frame is
-// cancelled if the handler returns with it still open. An empty handler
-// restores the user. Returns the previous handler.
-using PropertyFrameHandler = std::function<void(PropertyFrameView&)>;
-PropertyFrameHandler SetPropertyFrameHandler(PropertyFrameHandler handler);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/afx/ControlsImpl.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/ModalLoop.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
@@ -218,24 +219,24 @@ std::intptr_t CPropertySheet::DoModal() {
     AttachImpl(impl);
     QObject::connect(tabs, &QTabBar::currentChanged, dialog, [this](int index) { SetActivePage(index); });
 
-    m_nModalResult = -1;
-    m_nActive = -1;
-    OnInitDialog();
-    LOG_DEBUG("afx", "property sheet \"%s\" open at %d,%d %dx%d, pages at %d,%d", m_psh.pszCaption.c_str(),
-              dialog->x(), dialog->y(), dialog->width(), dialog->height(), m_window->pageOrigin.x(),
-              m_window->pageOrigin.y());
-    if (const platform::ModalDialogHandler& handler = platform::CurrentModalDialogHandler(); handler) {
-        SheetView view(this);
-        const int pressed = handler(view) == IDOK ? IDOK : IDCANCEL;
+    SheetView view(this);
+    const auto initialise = [this, dialog] {
+        m_nActive = -1;
+        OnInitDialog();
+        LOG_DEBUG("afx", "property sheet \"%s\" open at %d,%d %dx%d, pages at %d,%d", m_psh.pszCaption.c_str(),
+                  dialog->x(), dialog->y(), dialog->width(), dialog->height(), m_window->pageOrigin.x(),
+                  m_window->pageOrigin.y());
+    };
+    const auto press = [this](int answer) {
+        const int pressed = answer == IDOK ? IDOK : IDCANCEL;
         // The handler may have ended the sheet itself, through its buttons.
         if (!Ended()) SendMessage(WM_COMMAND, MAKEWPARAM(pressed, BN_CLICKED), 0);
         // A page that did not validate keeps the sheet open: the test's
         // answer then ends it as cancelled.
         if (!Ended()) PressButton(IDCANCEL);
-    } else {
-        dialog->exec();
-    }
-    const int result = m_nModalResult < 0 ? IDCANCEL : m_nModalResult;
+    };
+    const int result = platform::RunModal(*dialog, view, m_nModalResult,
+                                          {.initialise = initialise, .ended = [this] { return Ended(); }, .press = press});
     LOG_DEBUG("afx", "property sheet \"%s\" closed with %d", m_psh.pszCaption.c_str(), result);
     DestroyWindow();
     m_nActive = -1;

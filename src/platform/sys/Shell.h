@@ -11,10 +11,3 @@
 std::intptr_t ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
                             const char* directory, int show);
 
-namespace platform {
-// Tests answer shell opens instead of the desktop: the handler gets the
-// address and returns whether it "opened". An empty handler restores the
-// desktop. Returns the previous handler.
-using ShellOpenHandler = std::function<bool(const std::string&)>;
-ShellOpenHandler SetShellOpenHandler(ShellOpenHandler handler);
-}  // namespace platform
