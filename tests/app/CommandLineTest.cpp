@@ -15,7 +15,10 @@ CPlayerCommandLineInfo Parse(const std::vector<std::string>& words) {
     std::vector<std::string> argv{"pomrel"};
     argv.insert(argv.end(), words.begin(), words.end());
     platform::SetCommandLine(argv);
-    CWinApp app;
+    // The parsing is the framework's; the loop is never run here.
+    struct ParsingApp : CWinApp {
+        int Run() override { return ExitInstance(); }
+    } app;
     CPlayerCommandLineInfo info;
     app.ParseCommandLine(info);
     return info;

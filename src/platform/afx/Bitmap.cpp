@@ -126,11 +126,6 @@ BOOL CPalette::CreatePalette(const LOGPALETTE* description) {
     return TRUE;
 }
 
-int CPalette::GetEntryCount() const {
-    const PaletteData* data = platform::PaletteFromHandle(m_hObject);
-    return data ? static_cast<int>(data->entries.size()) : 0;
-}
-
 BOOL CPalette::DeleteObject() {
     if (!m_hObject) return FALSE;
     platform::DestroyPalette(std::exchange(m_hObject, nullptr));

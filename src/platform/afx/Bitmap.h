@@ -76,7 +76,6 @@ public:
 
     // FALSE for a version other than 0x300, no entries, or an attached object.
     BOOL CreatePalette(const LOGPALETTE* description);
-    int GetEntryCount() const;
     BOOL DeleteObject() override;
 
     HPALETTE GetSafeHandle() const { return m_hObject; }

@@ -75,7 +75,6 @@ public:
 
     virtual void Enable(BOOL on = TRUE);
     virtual void SetCheck(int check = 1);
-    virtual void SetRadio(BOOL on = TRUE) { SetCheck(on ? 1 : 0); }
     virtual void SetText(const char* text);
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 

@@ -25,7 +25,6 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     virtual void SetBarStyle(DWORD style) { m_dwStyle = style; }
     void EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle; }
-    DWORD GetDockStyle() const { return m_dwDockStyle; }
     BOOL IsFloating() const { return m_bFloating; }
     // Whether the bar is shown (its own flag, and its floating frame's),
     // whether or not the frame around it is on screen yet.

@@ -130,17 +130,6 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     return bounds.height();
 }
 
-BOOL CDC::TextOut(int x, int y, const char* text, int count) {
-    if (!m_painter) return FALSE;
-    m_painter->save();
-    m_painter->setFont(ToQFont(m_pFont));
-    m_painter->setPen(ToQColor(m_textColor));
-    const QFontMetrics fm(m_painter->font());
-    m_painter->drawText(QPoint(x, y + fm.ascent()), QString::fromUtf8(text, count));
-    m_painter->restore();
-    return TRUE;
-}
-
 int CDC::GetDeviceCaps(int index) const {
     QScreen* screen = QGuiApplication::primaryScreen();
     QWidget* w = m_pWnd && m_pWnd->Impl() ? m_pWnd->Impl()->widget() : nullptr;

@@ -134,7 +134,6 @@ public:
     int DrawText(const std::string& text, RECT* rect, UINT format) {
         return DrawText(text.c_str(), static_cast<int>(text.size()), rect, format);
     }
-    BOOL TextOut(int x, int y, const char* text, int count);
     int GetDeviceCaps(int index) const;
 
     // Line drawing with the selected pen (DCDraw.cpp). LineTo paints up to,
@@ -144,8 +143,6 @@ public:
     BOOL LineTo(int x, int y);
     BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
     void DrawFocusRect(const RECT* rect);
-    COLORREF GetTextColor() const { return m_textColor; }
-    COLORREF GetBkColor() const { return m_bkColor; }
     HDC GetSafeHdc() { return reinterpret_cast<HDC>(this); }
     static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
 
@@ -163,7 +160,6 @@ public:
     bool CoversWholeWindow() const { return m_bWholeWindow; }
 
     CWnd* GetWindow() const { return m_pWnd; }
-    QPainter* Painter() const { return m_painter; }
 
 protected:
     CWnd* m_pWnd = nullptr;

@@ -60,7 +60,7 @@ struct CDialog::Controls {
 namespace {
 class View : public platform::ModalDialogView {
 public:
-    View(CDialog* dialog, UINT id, const DialogTemplate* t) : m_dialog(dialog), m_id(id), m_t(t) {}
+    View(CDialog* dialog, UINT id) : m_dialog(dialog), m_id(id) {}
     UINT TemplateId() const override { return m_id; }
     std::string Caption() const override { return m_dialog->GetWindowText(); }
     SIZE ClientSize() const override {
@@ -74,7 +74,6 @@ public:
 private:
     CDialog* m_dialog;
     UINT m_id;
-    const DialogTemplate* m_t;
 };
 }  // namespace
 
@@ -140,7 +139,7 @@ std::intptr_t CDialog::DoModal() {
     auto* impl = new platform::WndImpl(this, dialog);
     impl->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     AttachImpl(impl);
-    View view(this, m_nIDTemplate, t);
+    View view(this, m_nIDTemplate);
     const int result = platform::RunModal(*dialog, view, m_nModalResult,
                                           {.initialise = [this] { OnInitDialog(); },
                                            .ended = [this] { return m_nModalResult >= 0; },
@@ -209,9 +208,3 @@ void CDialog::SetDlgItemText(UINT id, const std::string& text) {
     if (auto* button = qobject_cast<QPushButton*>(it->second.data())) button->setText(value);
 }
 
-RECT CDialog::GetDlgItemRect(UINT id) const {
-    const auto it = m_controls->items.find(id);
-    if (it == m_controls->items.end() || !it->second) return {};
-    const QRect g = it->second->geometry();
-    return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-}

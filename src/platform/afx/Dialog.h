@@ -84,10 +84,7 @@ public:
 
     std::string GetDlgItemText(UINT id) const;
     void SetDlgItemText(UINT id, const std::string& text);
-    // Where the control sits, in pixels of the dialog's client area.
-    RECT GetDlgItemRect(UINT id) const;
 
-    UINT m_nIDHelp = 0;
 
 protected:
     UINT m_nIDTemplate;

@@ -17,7 +17,6 @@ public:
     virtual CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) = 0;
     virtual CDocument* GetDocument() const = 0;
     virtual void CloseAllDocuments(BOOL endSession) = 0;
-    UINT GetResourceID() const { return m_nIDResource; }
 
 protected:
     UINT m_nIDResource = 0;

@@ -30,12 +30,7 @@ void CDocument::SetPathName(const char* path, BOOL addToMRU) {
         full = QFileInfo(QString::fromStdString(full)).absoluteFilePath().toStdString();
     }
     m_strPathName = full;
-    m_strTitle = QFileInfo(QString::fromStdString(full)).fileName().toStdString();
     if (addToMRU && AfxGetApp()) AfxGetApp()->AddToRecentFileList(full.c_str());
-}
-
-void CDocument::UpdateAllViews(CView* sender) {
-    if (m_pView && m_pView != sender) m_pView->OnUpdate(sender, 0, nullptr);
 }
 
 void CDocument::OnCloseDocument() {

@@ -17,28 +17,22 @@ public:
     virtual BOOL OnOpenDocument(const char* path);
     virtual void DeleteContents() {}
     virtual void OnCloseDocument();
-    virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
     virtual BOOL SaveModified() { return TRUE; }
 
     const std::string& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const char* path, BOOL addToMRU = TRUE);
-    const std::string& GetTitle() const { return m_strTitle; }
-    void SetTitle(const char* title) { m_strTitle = title ? title : ""; }
 
     CView* GetFirstView() const { return m_pView; }
     void AddView(CView* view) { m_pView = view; }
     void RemoveView(CView* view) {
         if (m_pView == view) m_pView = nullptr;
     }
-    void UpdateAllViews(CView* sender);
-    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     CDocTemplate* m_pDocTemplate = nullptr;
 
 protected:
     std::string m_strPathName;
-    std::string m_strTitle;
     BOOL m_bModified = FALSE;
     CView* m_pView = nullptr;
 };

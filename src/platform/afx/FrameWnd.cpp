@@ -85,10 +85,6 @@ BOOL CFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
     return TRUE;
 }
 
-CDocument* CFrameWnd::GetActiveDocument() const {
-    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
-}
-
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
     // View (and through it the document), then the frame, then the application.
     if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, ui)) return TRUE;

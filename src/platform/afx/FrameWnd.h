@@ -42,7 +42,6 @@ public:
 
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* view) { m_pViewActive = view; }
-    CDocument* GetActiveDocument() const;
 
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -56,7 +55,6 @@ public:
     virtual void RecalcLayout(BOOL notify = TRUE);
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
-    const std::vector<CControlBar*>& ControlBars() const { return m_bars; }
     // Idle update of every bar's command states.
     void OnIdleUpdateCmdUI();
 

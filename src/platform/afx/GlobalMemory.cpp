@@ -62,7 +62,6 @@ void* GlobalLock(HGLOBAL block) {
     return t.sizes.count(Address(block)) ? Address(block) : nullptr;
 }
 
-BOOL GlobalUnlock(HGLOBAL) { return FALSE; }
 
 HGLOBAL GlobalFree(HGLOBAL block) {
     if (!block) return nullptr;

@@ -30,8 +30,6 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t bytes, UINT flags);
 
 // The block's address, or null for a handle that names no block.
 void* GlobalLock(HGLOBAL block);
-// FALSE: fixed blocks keep no lock count.
-BOOL GlobalUnlock(HGLOBAL block);
 
 // Null when freed; the handle itself when it names no block.
 HGLOBAL GlobalFree(HGLOBAL block);

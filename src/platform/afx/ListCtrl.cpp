@@ -140,16 +140,6 @@ BOOL CListCtrl::DeleteColumn(int column) {
     return TRUE;
 }
 
-int CListCtrl::GetColumnCount() const {
-    ListView* v = ViewOf(this);
-    return v ? v->columnCount() : 0;
-}
-
-int CListCtrl::GetColumnWidth(int column) const {
-    ListView* v = ViewOf(this);
-    return v && column < v->columnCount() ? v->columnWidth(column) : 0;
-}
-
 int CListCtrl::InsertItem(const LVITEM* item) {
     ListView* v = ViewOf(this);
     if (!v || !item || item->iSubItem != 0) return -1;

@@ -25,8 +25,6 @@ public:
 
     int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT, int width = -1);
     BOOL DeleteColumn(int column);
-    int GetColumnCount() const;
-    int GetColumnWidth(int column) const;
 
     // The index the item got, or -1.
     int InsertItem(const LVITEM* item);

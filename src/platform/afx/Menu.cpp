@@ -115,32 +115,6 @@ BOOL CMenu::AppendMenu(UINT flags, std::uintptr_t newItem, const char* text) {
     return InsertMenu(UINT(-1), flags | MF_BYPOSITION, newItem, text);
 }
 
-BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
-    if (!m_data) return FALSE;
-    for (size_t i = 0; i < m_data->items.size(); ++i) {
-        const bool match = (flags & MF_BYPOSITION) ? i == position : m_data->items[i].id == position;
-        if (match) {
-            m_data->items.erase(m_data->items.begin() + static_cast<long>(i));
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-UINT CMenu::EnableMenuItem(UINT item, UINT enable) {
-    if (!m_data) return UINT(-1);
-    for (size_t i = 0; i < m_data->items.size(); ++i) {
-        Item& it = m_data->items[i];
-        const bool match = (enable & MF_BYPOSITION) ? i == item : it.id == item;
-        if (match) {
-            const UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
-            it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-            return old;
-        }
-    }
-    return UINT(-1);
-}
-
 namespace {
 void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen);
 }

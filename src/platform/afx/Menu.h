@@ -37,7 +37,6 @@ public:
     static CMenu* FromHandle(HMENU menu);
 
     BOOL CreatePopupMenu();
-    BOOL CreateMenu() { return CreatePopupMenu(); }
     // The menu resource id (MenuResource.cpp); FALSE when none is registered.
     BOOL LoadMenu(UINT resourceId);
     BOOL DestroyMenu();
@@ -50,8 +49,6 @@ public:
     // newItem is a command id, or an HMENU (as an integer) with MF_POPUP.
     BOOL InsertMenu(UINT position, UINT flags, std::uintptr_t newItem = 0, const char* text = nullptr);
     BOOL AppendMenu(UINT flags, std::uintptr_t newItem = 0, const char* text = nullptr);
-    BOOL RemoveMenu(UINT position, UINT flags);
-    UINT EnableMenuItem(UINT item, UINT enable);
     // Shows the menu at a screen point; returns the chosen command or 0.
     UINT TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
 

@@ -19,8 +19,6 @@ public:
     UINT m_nCurPage = 1;
     RECT m_rectDraw{};  // the page's printable area, in page pixels
 
-    void SetMinPage(UINT page) { m_nMinPage = page; }
-    void SetMaxPage(UINT page) { m_nMaxPage = page; }
     UINT GetMinPage() const { return m_nMinPage; }
     // Unknown (0xFFFF) until the view says: printing then stops after page 1.
     UINT GetMaxPage() const { return m_nMaxPage; }

@@ -25,7 +25,6 @@ public:
 
     std::string GetCaption() const;
     UINT GetTemplateId() const { return m_nIDTemplate; }
-    CPropertySheet* GetSheet() const { return m_pSheet; }
 
     // Platform side: makes the page's window on the sheet at (x, y) and runs
     // OnInitDialog. FALSE without a registered template.

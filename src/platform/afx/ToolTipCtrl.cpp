@@ -100,8 +100,6 @@ void CToolTipCtrl::RelayEvent(MSG*) {}
 
 int CToolTipCtrl::GetToolCount() const { return static_cast<int>(m_tools->textIds.size()); }
 
-BOOL CToolTipCtrl::IsActive() const { return m_tools->active; }
-
 std::string CToolTipCtrl::GetTipText(const CWnd* tool) const {
     if (!tool || !tool->Impl()) return {};
     return m_tools->TipFor(tool->Impl()->widget()).toStdString();

@@ -25,7 +25,6 @@ public:
     void RelayEvent(MSG* msg);
 
     int GetToolCount() const;
-    BOOL IsActive() const;
     // The text tool shows as a tip (lines broken at the maximum width), or
     // empty when it has none or the control is inactive.
     std::string GetTipText(const CWnd* tool) const;

@@ -113,7 +113,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) { m_templates.push_back(docTemplate); }
 
-void CWinApp::EnableShellOpen() { m_bShellOpen = TRUE; }
+// The installed desktop entry declares the document type (see
+// RegisterShellFileTypes); there is nothing to switch on at run time.
+void CWinApp::EnableShellOpen() {}
 
 void CWinApp::RegisterShellFileTypes(BOOL) {
     // The desktop learns the document type from the installed .desktop
@@ -231,27 +233,6 @@ BOOL CWinApp::IsIdleMessage(MSG* msg) {
         lastMouse = p;
     }
     return TRUE;
-}
-
-int CWinApp::Run() {
-    if (!m_pMainWnd && AfxOleGetUserCtrl()) {
-        // Nothing to show: end instead of running without a window.
-        PostQuitMessage(0);
-    }
-    BOOL idle = TRUE;
-    LONG idleCount = 0;
-    for (;;) {
-        while (idle && !PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++)) idle = FALSE;
-        }
-        do {
-            if (!PumpMessage()) return ExitInstance();
-            if (IsIdleMessage(&m_msgCur)) {
-                idle = TRUE;
-                idleCount = 0;
-            }
-        } while (PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
-    }
 }
 
 void InitCommonControls() {}

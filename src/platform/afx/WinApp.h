@@ -47,7 +47,10 @@ public:
     MSG m_msgCur;
 
     virtual BOOL InitInstance();
-    virtual int Run();
+    // The message loop, with its idle processing (OnIdle, PumpMessage,
+    // IsIdleMessage). Each application brings its own: the player's also
+    // waits on its media graph beside the messages.
+    virtual int Run() = 0;
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual int ExitInstance();
     virtual BOOL OnIdle(LONG count);
@@ -67,8 +70,6 @@ public:
     virtual void AddToRecentFileList(const char* path);
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
     void CloseAllDocuments(BOOL endSession);
-    // Whether start-up registered the document type with the desktop.
-    BOOL IsShellOpenEnabled() const { return m_bShellOpen; }
 
     // Framework commands.
     void OnFileNew();
@@ -81,7 +82,6 @@ protected:
     std::vector<CDocTemplate*> m_templates;
     std::vector<std::string> m_recentFiles;
     UINT m_nMaxMRU = 0;
-    BOOL m_bShellOpen = FALSE;
 
     void SaveStdProfileSettings();
 };

@@ -250,14 +250,6 @@ void CWnd::ClientToScreen(RECT* r) const {
     *r = RECT{a.x, a.y, b.x, b.y};
 }
 
-void CWnd::ScreenToClient(POINT* p) const {
-    if (QWidget* w = W(this)) {
-        const QPoint c = w->mapFromGlobal(QPoint(p->x, p->y));
-        p->x = c.x();
-        p->y = c.y();
-    }
-}
-
 DWORD CWnd::GetStyle() const {
     QWidget* w = W(this);
     if (!w) return 0;
@@ -267,20 +259,11 @@ DWORD CWnd::GetStyle() const {
     return style;
 }
 
-DWORD CWnd::GetExStyle() const { return m_impl ? m_impl->exStyle : 0; }
-
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
     if (!m_impl) return FALSE;
     // Maximized is a state here, not a bit: clearing it alone does not
     // restore the window, as with the original bit.
     m_impl->style = (m_impl->style & ~remove) | add;
-    m_impl->ApplyTopLevelStyle();
-    return TRUE;
-}
-
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
-    if (!m_impl) return FALSE;
-    m_impl->exStyle = (m_impl->exStyle & ~remove) | add;
     m_impl->ApplyTopLevelStyle();
     return TRUE;
 }
@@ -318,11 +301,6 @@ BOOL CWnd::ShowWindow(int command) {
     default: w->show(); break;
     }
     return was;
-}
-
-BOOL CWnd::IsWindowVisible() const {
-    QWidget* w = W(this);
-    return w && w->isVisible();
 }
 
 BOOL CWnd::IsZoomed() const {

@@ -98,7 +98,6 @@ public:
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     BOOL IsRectEmpty() const { return Width() <= 0 || Height() <= 0; }
-    CPoint TopLeft() const { return {left, top}; }
     operator RECT*() { return this; }               // NOLINT
     operator const RECT*() const { return this; }   // NOLINT
 };
@@ -134,15 +133,11 @@ public:
     void GetClientRect(RECT* rect) const;
     void ClientToScreen(POINT* point) const;
     void ClientToScreen(RECT* rect) const;
-    void ScreenToClient(POINT* point) const;
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
-    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     // after: &wndTop, &wndTopMost, &wndNoTopMost, or null.
     BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
     BOOL ShowWindow(int command);
-    BOOL IsWindowVisible() const;
     BOOL IsZoomed() const;
     // Brings a top-level window to the front with the focus (restored when
     // minimised); the window manager may still refuse the focus.

@@ -51,7 +51,6 @@ public:
     // must not keep the caller waiting.
     void Reply(const QVariantList& values = {});
     void Refuse(const Refusal& refusal);
-    bool Answered() const { return m_answered; }
 
 private:
     RemoteService& m_service;

@@ -28,15 +28,6 @@ inline std::uint32_t Scale(std::uint32_t a, std::uint32_t w) {
     return rb | ag;
 }
 
-// Channel-wise saturating sum of two samples.
-inline std::uint32_t AddSat(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0;
-    for (int s = 0; s < 32; s += 8) {
-        const std::uint32_t v = ((a >> s) & 255) + ((b >> s) & 255);
-        out |= (v > 255 ? 255u : v) << s;
-    }
-    return out;
-}
 
 // src over dst: src + dst * (255 - alpha(src)) / 255 (rounded).
 inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {

@@ -20,7 +20,6 @@ namespace {
 // The immediate-mode face of a device: only its capabilities.
 class CapsDevice final : public RefCounted, public IDirect3DDevice2 {
 public:
-    explicit CapsDevice(bool hardware) : m_hardware(hardware) {}
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
@@ -42,9 +41,6 @@ public:
         Device::SoftwareCaps(software);
         return S_OK;
     }
-
-private:
-    bool m_hardware;
 };
 
 }  // namespace
@@ -69,17 +65,17 @@ void Device::SoftwareCaps(D3DDEVICEDESC* d) {
     d->dvGuardBandRight = d->dvGuardBandBottom = kGuardBand;
 }
 
-Device::Device(dx::DxSurface* surface, bool hardware)
-    : m_surface(surface), m_hardware(hardware), m_scratch(std::make_unique<RenderScratch>()) {}
+Device::Device(dx::DxSurface* surface)
+    : m_surface(surface), m_scratch(std::make_unique<RenderScratch>()) {}
 
 Device::~Device() = default;
 
-HRESULT Device::Create(dx::DxSurface* surface, bool hardware, Device** device) {
+HRESULT Device::Create(dx::DxSurface* surface, Device** device) {
     if (!device || !surface) return E_POINTER;
     *device = nullptr;
     Device* d = nullptr;
     try {
-        d = new Device(surface, hardware);
+        d = new Device(surface);
         d->m_depth.assign(static_cast<std::size_t>(surface->Width()) * surface->Height(), 2.0f);
     } catch (const std::bad_alloc&) {
         if (d) d->Release();
@@ -113,7 +109,7 @@ HRESULT Device::SetQuality(D3DRMRENDERQUALITY quality) {
 
 HRESULT Device::GetDirect3DDevice2(IDirect3DDevice2** device) {
     if (!device) return E_POINTER;
-    *device = new (std::nothrow) CapsDevice(m_hardware);
+    *device = new (std::nothrow) CapsDevice;
     return *device ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -16,9 +16,9 @@ extern const IID IID_RMDeviceImpl;
 
 class Device final : public RMObject<IDirect3DRMDevice3> {
 public:
-    // hardware: made for IID_IDirect3DHALDevice. It draws with the same
-    // rasteriser, but its hardware description promises nothing.
-    static HRESULT Create(dx::DxSurface* surface, bool hardware, Device** device);
+    // The hardware device (IID_IDirect3DHALDevice) and the software one are
+    // the same rasteriser; the hardware description promises nothing.
+    static HRESULT Create(dx::DxSurface* surface, Device** device);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     HRESULT SetRenderMode(DWORD flags) override;
@@ -33,15 +33,13 @@ public:
     dx::DxSurface* Surface() const { return m_surface; }
     std::vector<float>& Depth() { return m_depth; }
     RenderScratch& Scratch() { return *m_scratch; }
-    bool Hardware() const { return m_hardware; }
     // Filled into a description by GetCaps.
     static void SoftwareCaps(D3DDEVICEDESC* desc);
 
 private:
-    Device(dx::DxSurface* surface, bool hardware);
+    explicit Device(dx::DxSurface* surface);
     ~Device() override;
     CComPtr<dx::DxSurface> m_surface;
-    bool m_hardware;
     std::vector<float> m_depth;
     std::unique_ptr<RenderScratch> m_scratch;
     DWORD m_renderMode = 0;

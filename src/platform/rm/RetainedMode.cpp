@@ -95,7 +95,7 @@ public:
         CComPtr<dx::DxSurface> s = dx::SurfaceFrom(surface);
         if (!s) return D3DRMERR_BADOBJECT;
         Device* d = nullptr;
-        const HRESULT hr = Device::Create(s, hardware, &d);
+        const HRESULT hr = Device::Create(s, &d);
         *device = d;
         return hr;
     }
