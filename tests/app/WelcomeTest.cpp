@@ -1,6 +1,7 @@
 // The view's faces: the welcome screen without video, nothing over video.
 #include "effects/Gradient.h"
 #include "frame/MainFrame.h"
+#include "platform/afx/Painter.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/View.h"
@@ -25,7 +26,7 @@ QImage GrabView() {
 TEST(Gradient, RampsOneChannelRowByRowFromTheOrigin) {
     QImage image(7, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter painter(&image);
+    platform::Painter painter(&image);
     CDC dc(nullptr, &painter);
     const RECT rect{3, 50, 7, 150};  // the rows start at 0 whatever the origin
     FillVerticalGradient(&dc, &rect, 2, 96);
@@ -42,7 +43,7 @@ TEST(Gradient, RampsOneChannelRowByRowFromTheOrigin) {
     for (const Channel& c : {Channel{0, qRgb(255, 215, 215)}, Channel{1, qRgb(215, 255, 215)},
                              Channel{7, qRgb(0, 0, 0)}}) {
         image.fill(Qt::white);
-        QPainter p(&image);
+        platform::Painter p(&image);
         CDC cdc(nullptr, &p);
         const RECT r{0, 0, 7, 100};
         FillVerticalGradient(&cdc, &r, c.channel, 215);
@@ -51,7 +52,7 @@ TEST(Gradient, RampsOneChannelRowByRowFromTheOrigin) {
     }
     // Nothing is drawn for an empty height.
     image.fill(Qt::white);
-    QPainter p(&image);
+    platform::Painter p(&image);
     CDC cdc(nullptr, &p);
     const RECT empty{0, 10, 7, 10};
     FillVerticalGradient(&cdc, &empty, 2, 96);

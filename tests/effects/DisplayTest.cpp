@@ -4,6 +4,7 @@
 #include "EffectsFixture.h"
 #include "FakeTransform.h"
 #include "effects/FailureRecord.h"
+#include "platform/afx/Painter.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/media/DShow.h"
@@ -19,7 +20,7 @@ namespace {
 // What the display shows for a text, painted the way the view paints it.
 QImage StatusPicture(CWnd* view, QSize size, const char* text, int outWidth, int outHeight) {
     QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
+    platform::Painter painter(&image);
     CDC dc(view, &painter);
     CRect all(0, 0, size.width(), size.height());
     dc.FillSolidRect(&all, RGB(0, 0, 0));
@@ -33,7 +34,7 @@ QImage StatusPicture(CWnd* view, QSize size, const char* text, int outWidth, int
 QImage DrawInto(CTavrinView* view, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    QPainter painter(&image);
+    platform::Painter painter(&image);
     CDC dc(view, &painter);
     view->OnDraw(&dc);
     return image;

@@ -2,6 +2,7 @@
 // rectangle at once, copying a surface with BitBlt, blits onto the screen
 // through a clipper, text kept in its box, and the key state.
 #include "EffectsFixture.h"
+#include "platform/afx/Painter.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/Keyboard.h"
 #include "platform/afx/QtHandles.h"
@@ -158,7 +159,7 @@ TEST_F(ScreenTest, TheScreenSurfaceDrawsOnlyIntoItsClippersWindow) {
 TEST_F(ScreenTest, TextStaysInsideItsBox) {
     QImage image(60, 60, QImage::Format_RGB32);
     image.fill(Qt::black);
-    QPainter painter(&image);
+    platform::Painter painter(&image);
     CDC dc(probe, &painter);
     dc.SetTextColor(RGB(255, 255, 255));
     CRect empty(20, 40, -20, -20);

@@ -3,6 +3,7 @@
 #include "EffectsFixture.h"
 #include "FakeTransform.h"
 #include "effects/FailureRecord.h"
+#include "platform/afx/Painter.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/MessageBox.h"
 
@@ -161,7 +162,7 @@ TEST_F(EffectsTest, AFailedExecutionIsPaintedInsteadOfTheOutput) {
     EXPECT_STREQ(g_failure.text, "Transform execution() failed.");
     const QSize size = ClientSize();
     QImage expected(size, QImage::Format_RGB32);
-    QPainter painter(&expected);
+    platform::Painter painter(&expected);
     CDC dc(View(), &painter);
     CRect all(0, 0, size.width(), size.height());
     dc.FillSolidRect(&all, RGB(0, 0, 0));

@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         CWnd* parent = platform::NotifyTarget(this);
         if (!parent) return;
-        QPainter painter(this);
+        platform::Painter painter(this);
         painter.setFont(font());
         CDC dc(platform::WndOfWidget(this), &painter);
         // The context starts as the system gives it to a button.

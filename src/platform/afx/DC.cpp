@@ -51,7 +51,7 @@ BOOL CFont::DeleteObject() {
     return had;
 }
 
-CDC::CDC(CWnd* wnd, QPainter* painter) : m_pWnd(wnd), m_painter(painter) {}
+CDC::CDC(CWnd* wnd, platform::Painter* painter) : m_pWnd(wnd), m_painter(painter) {}
 CDC::~CDC() = default;
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 
-class QPainter;
+namespace platform {
+class Painter;  // the paint in progress (Painter.h)
+}
 class QImage;
 
 // GetDeviceCaps indices.
@@ -119,7 +121,7 @@ inline constexpr UINT DFCS_FLAT = 0x4000;
 class CDC {
 public:
     // A context for wnd; painter is the paint in progress, if any.
-    explicit CDC(CWnd* wnd = nullptr, QPainter* painter = nullptr);
+    explicit CDC(CWnd* wnd = nullptr, platform::Painter* painter = nullptr);
     virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
@@ -163,7 +165,7 @@ public:
 
 protected:
     CWnd* m_pWnd = nullptr;
-    QPainter* m_painter = nullptr;
+    platform::Painter* m_painter = nullptr;
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_bkColor = RGB(255, 255, 255);
     int m_bkMode = OPAQUE;

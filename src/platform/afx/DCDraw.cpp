@@ -3,6 +3,8 @@
 #include "platform/afx/DC.h"
 
 #include <QApplication>
+#include "platform/afx/Painter.h"
+
 #include <QPainter>
 #include <QPalette>
 

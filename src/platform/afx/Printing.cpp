@@ -2,6 +2,7 @@
 
 #include "platform/afx/DC.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/Painter.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
@@ -15,6 +16,12 @@
 #include <QTimer>
 
 #include <utility>
+
+namespace platform {
+struct PrintJob {
+    QPrinter& printer;
+};
+}  // namespace platform
 
 namespace platform {
 namespace {
@@ -78,7 +85,8 @@ void CView::OnFilePrint() {
     info.m_bDirect = AfxGetCurrentCommandId() == platform::kPrintDirectCommand;
     if (!OnPreparePrinting(&info)) return;
     QPrinter& printer = platform::ApplicationPrinter();
-    const int pages = PrintPages(&printer, info);
+    platform::PrintJob job{printer};
+    const int pages = PrintPages(job, info);
     if (pages < 0) {
         LOG_WARNING("print", "the printer \"%s\" (file \"%s\") could not be started",
                     printer.printerName().toUtf8().constData(), printer.outputFileName().toUtf8().constData());
@@ -98,7 +106,8 @@ void CView::OnFilePrintPreview() {
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this, &pages](QPrinter* printer) {
         CPrintInfo pass;
         pass.m_bPreview = TRUE;
-        pages = PrintPages(printer, pass);
+        platform::PrintJob job{*printer};
+        pages = PrintPages(job, pass);
     });
     if (const platform::PrintPreviewHandler handler = platform::CurrentSeams().printPreview) {
         QTimer::singleShot(0, &dialog, [&dialog, &pages, handler] {
@@ -111,8 +120,9 @@ void CView::OnFilePrintPreview() {
     LOG_INFO("print", "print preview closed");
 }
 
-int CView::PrintPages(QPrinter* printer, CPrintInfo& info) {
-    QPainter painter;
+int CView::PrintPages(platform::PrintJob& job, CPrintInfo& info) {
+    QPrinter* printer = &job.printer;
+    platform::Painter painter;
     if (!painter.begin(printer)) return -1;
     CDC dc(this, &painter);
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());

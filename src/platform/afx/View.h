@@ -6,7 +6,9 @@
 class CDocument;
 class CDC;
 class CPrintInfo;
-class QPrinter;
+namespace platform {
+struct PrintJob;  // the printer a job goes to (Printing.cpp)
+}
 
 class CView : public CWnd {
 public:
@@ -40,9 +42,9 @@ protected:
     BOOL DoPreparePrinting(CPrintInfo* info);
 
 private:
-    // The pages of one print job onto printer; their number, or -1 when the
-    // printer could not be started.
-    int PrintPages(QPrinter* printer, CPrintInfo& info);
+    // The pages of one print job; their number, or -1 when the printer
+    // could not be started.
+    int PrintPages(platform::PrintJob& job, CPrintInfo& info);
 
 protected:
 

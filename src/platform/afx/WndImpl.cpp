@@ -329,7 +329,7 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
         Base::paintEvent(e);
         return;
     }
-    QPainter painter(this);
+    Painter painter(this);
     WndImpl* self = impl;
     for (const auto& [rect, color] : self->pendingFills) painter.fillRect(rect, color);
     if (!self->pendingImages.empty()) {

@@ -2,6 +2,7 @@
 // events into the window's messages. Never included by the product.
 #pragma once
 
+#include "platform/afx/Painter.h"
 #include "platform/afx/Wnd.h"
 
 #include <QColor>
@@ -63,7 +64,7 @@ public:
     // The window draws its own caption (a floating bar's mini frame): the
     // window manager's frame stays off whatever the caption style says.
     bool drawsOwnCaption = false;
-    QPainter* painter = nullptr;  // set while a paint is in progress
+    Painter* painter = nullptr;  // set while a paint is in progress
     QRect paintRect;              // the area being painted, while painter is set
     QRegion invalid;              // invalidated and not painted since
     // Fills drawn outside a paint. Every paint shows them first, so what was
