@@ -14,17 +14,14 @@
 
 namespace {
 
-// The rates a medium can play at: a file's rate outside them is brought to
-// the nearest one (an overflowing exponent is the fastest), and text that
-// gives no usable rate (no digits, 0, a negative number) leaves the file's
-// default.
-constexpr double kSlowestRate = 0.0333333333;
-constexpr double kFastestRate = 200;
+// A file's rate outside the playable range is brought to the nearest end of
+// it (an overflowing exponent is the fastest), and text that gives no usable
+// rate (no digits, 0, a negative number) leaves the file's default.
 constexpr double kFileDefaultRate = 1.0;
 
 double PlayableRate(double rate) {
     if (!std::isfinite(rate) || rate <= 0) return kFileDefaultRate;
-    return std::clamp(rate, kSlowestRate, kFastestRate);
+    return std::clamp(rate, kMinRate, kMaxRate);
 }
 
 class ControlFileReader {

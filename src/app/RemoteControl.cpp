@@ -60,8 +60,8 @@ platform::RemoteIdentity Identity() {
     // Addresses the player renders; a client cannot make it open anything
     // else (a local device, a listening socket).
     id.uriSchemes = {"file", "http", "https", "rtsp", "rtmp"};
-    id.minimumRate = CTavrinDoc::kMinRate;
-    id.maximumRate = CTavrinDoc::kMaxRate;
+    id.minimumRate = kMinRate;
+    id.maximumRate = kMaxRate;
     return id;
 }
 
@@ -228,7 +228,7 @@ void CRemoteControl::SetLoop(RemoteLoop loop) {
 
 void CRemoteControl::SetRate(double rate) {
     if (!Doc()) return;
-    Doc()->m_dRate = std::clamp(rate, CTavrinDoc::kMinRate, CTavrinDoc::kMaxRate);
+    Doc()->m_dRate = std::clamp(rate, kMinRate, kMaxRate);
     Doc()->ApplyRate();
 }
 

@@ -9,8 +9,6 @@
 #include <cstdio>
 
 namespace {
-constexpr double kMinRate = 0.0333333333;
-constexpr double kMaxRate = 200.;
 constexpr const char* kLoopNames[] = {"no loop", "single loop", "group loop"};
 
 template <class... Args>

@@ -57,10 +57,6 @@ public:
     // control) tell one opening from the next by it, even of the same file.
     unsigned long m_nOpenCount = 0;
 
-    // The range of the playback rate.
-    static constexpr double kMinRate = 0.0333333333;
-    static constexpr double kMaxRate = 200;
-
     // Graph and opening.
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(const char* path) override;
