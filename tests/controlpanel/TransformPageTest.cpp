@@ -12,6 +12,7 @@
 #include "platform/com/Registry.h"
 #include "platform/dx/DXTransform.h"
 #include "platform/sys/Text.h"
+#include "support/TransformCatalog.h"
 
 #include <QImage>
 #include <QCoreApplication>
@@ -52,18 +53,8 @@ protected:
     static bool Enabled(CTavrinPageTransform& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
     // The names of the registered classes of category, as the registry has them.
     static std::multiset<std::string> NamesOf(const CATID& category) {
-        CComPtr<ICatInformation> manager;
-        EXPECT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                               IID_ICatInformation, reinterpret_cast<void**>(&manager))));
-        CComPtr<IEnumGUID> classes;
-        manager->EnumClassesOfCategories(1, &category, 0, nullptr, &classes);
         std::multiset<std::string> names;
-        GUID id;
-        ULONG fetched = 0;
-        while (classes->Next(1, &id, &fetched) == S_OK) {
-            std::string name;
-            if (SUCCEEDED(manager->GetClassDisplayName(id, &name))) names.insert(name);
-        }
+        for (const auto& [id, name] : TransformsOfCategory(category)) names.insert(name);
         return names;
     }
 };
@@ -402,19 +393,7 @@ TEST_F(TransformPageTest, ListBoxSortsWithoutRegardToCaseAndKeepsItemData) {
 }
 
 TEST(ClassNames, RegistryAnswersTheNamesOfRegisteredClassesOnly) {
-    const CLSID wipe = [] {
-        CComPtr<ICatInformation> manager;
-        CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                         reinterpret_cast<void**>(&manager));
-        CComPtr<IEnumGUID> classes;
-        manager->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &classes);
-        GUID id;
-        ULONG fetched = 0;
-        std::string name;
-        while (classes->Next(1, &id, &fetched) == S_OK)
-            if (SUCCEEDED(DXGetClassDisplayName(id, &name)) && name == "Wipe") return id;
-        return GUID_NULL;
-    }();
+    const CLSID wipe = TransformNamed(CATID_DXImageTransform, "Wipe");
     ASSERT_NE(wipe, GUID_NULL);
 
     OLECHAR wide[39];

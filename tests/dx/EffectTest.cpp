@@ -1,6 +1,7 @@
 // The animation and scaling faces, bounds, blending with the output, and a
 // few transforms whose pictures are easy to state exactly.
 #include "DxTestSupport.h"
+#include "support/TransformCatalog.h"
 
 #include <cmath>
 
@@ -9,25 +10,16 @@ using namespace dxtest;
 namespace {
 
 CComPtr<IDXTransform> Make(const char* name) {
-    CComPtr<ICatInformation> cats;
-    DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    CComPtr<IEnumGUID> e;
-    cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &e);
-    GUID id;
-    while (e->Next(1, &id, nullptr) == S_OK) {
-        std::string n;
-        cats->GetClassDisplayName(id, &n);
-        if (n == name) {
-            CComPtr<IDXTransform> t;
-            EXPECT_EQ(TransformFactory()->CreateTransform(nullptr, 0, nullptr, 0, nullptr, nullptr, id,
-                                                          IID_IDXTransform, reinterpret_cast<void**>(&t)),
-                      S_OK);
-            return t;
-        }
+    const CLSID id = TransformNamed(CATID_DXImageTransform, name);
+    if (id == GUID_NULL) {
+        ADD_FAILURE() << "no transform named " << name;
+        return {};
     }
-    ADD_FAILURE() << "no transform named " << name;
-    return {};
+    CComPtr<IDXTransform> t;
+    EXPECT_EQ(TransformFactory()->CreateTransform(nullptr, 0, nullptr, 0, nullptr, nullptr, id, IID_IDXTransform,
+                                                  reinterpret_cast<void**>(&t)),
+              S_OK);
+    return t;
 }
 
 TEST(Effect, ProgressAndDurationKeepTheirRanges) {

@@ -3,6 +3,7 @@
 // and checked by eye; a later change that moves any channel by more than one
 // step fails here.
 #include "DxTestSupport.h"
+#include "support/TransformCatalog.h"
 
 #include <QDir>
 #include <QImage>
@@ -31,19 +32,8 @@ QString GoldenPath(const std::string& name, float progress) {
 }
 
 std::vector<std::uint32_t> Render(const std::string& name, float progress) {
-    CComPtr<ICatInformation> cats;
-    DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    CComPtr<IEnumGUID> e;
-    cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &e);
-    GUID id;
-    bool found = false;
-    while (!found && e->Next(1, &id, nullptr) == S_OK) {
-        std::string n;
-        cats->GetClassDisplayName(id, &n);
-        found = n == name;
-    }
-    if (!found) {
+    const CLSID id = TransformNamed(CATID_DXImageTransform, name);
+    if (id == GUID_NULL) {
         ADD_FAILURE() << "no transform " << name;
         return {};
     }

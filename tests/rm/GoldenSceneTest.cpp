@@ -4,6 +4,7 @@
 // POMREL_REGENERATE_GOLDEN=1 and checked by eye; a change that moves any
 // channel by more than one step fails here.
 #include "RmTestSupport.h"
+#include "support/TransformCatalog.h"
 
 using namespace rmtest;
 
@@ -74,14 +75,7 @@ namespace {
 // A 3-D transform's output in the scene, as the workbench shows it.
 std::vector<std::uint32_t> RenderTransform(Scene& s, const char* name, std::vector<IUnknown*> inputs, float progress) {
     RMRegisterTransforms();
-    CComPtr<ICatInformation> cats;
-    DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                     reinterpret_cast<void**>(&cats));
-    CComPtr<IEnumGUID> e;
-    cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &e);
-    GUID id;
-    std::string n;
-    while (n != name && e->Next(1, &id, nullptr) == S_OK) cats->GetClassDisplayName(id, &n);
+    const CLSID id = TransformNamed(CATID_DX3DTransform, name);
     CComPtr<IDXTransform> t;
     EXPECT_EQ(DXCreateInstance(id, nullptr, CLSCTX_INPROC, IID_IDXTransform, reinterpret_cast<void**>(&t)), S_OK);
     IUnknown* outs[1] = {s.mesh.p()};

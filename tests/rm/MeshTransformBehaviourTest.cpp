@@ -3,6 +3,7 @@
 #include "RmTestSupport.h"
 
 #include "platform/rm/MeshTransform.h"
+#include "support/TransformCatalog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +21,7 @@ struct TransformRun {
 
     explicit TransformRun(const std::string& name) {
         RMRegisterTransforms();
-        CComPtr<ICatInformation> cats;
-        DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                         reinterpret_cast<void**>(&cats));
-        CComPtr<IEnumGUID> e;
-        cats->EnumClassesOfCategories(1, &CATID_DX3DTransform, 0, nullptr, &e);
-        GUID id;
-        while (e->Next(1, &id, nullptr) == S_OK) {
-            std::string n;
-            cats->GetClassDisplayName(id, &n);
-            if (n == name) break;
-        }
+        const CLSID id = TransformNamed(CATID_DX3DTransform, name);
         EXPECT_EQ(DXCreateInstance(id, nullptr, CLSCTX_INPROC, IID_IDXTransform, reinterpret_cast<void**>(&transform)),
                   S_OK)
             << name;

@@ -287,18 +287,9 @@ TEST(MeshTransformRegistry, TheCategoryHoldsEveryNamedTransform) {
         EXPECT_TRUE(names.count(want)) << want;
     // The transform page lists both categories in one list and finds the
     // class by its name: no 3-D name may repeat a 2-D one.
-    CComPtr<ICatInformation> cats;
-    ASSERT_EQ(DXCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC, IID_ICatInformation,
-                               reinterpret_cast<void**>(&cats)),
-              S_OK);
-    CComPtr<IEnumGUID> e;
-    ASSERT_EQ(cats->EnumClassesOfCategories(1, &CATID_DXImageTransform, 0, nullptr, &e), S_OK);
-    GUID id;
-    while (e->Next(1, &id, nullptr) == S_OK) {
-        std::string n;
-        cats->GetClassDisplayName(id, &n);
-        EXPECT_FALSE(names.count(n)) << n;
-    }
+    const auto images = TransformsOfCategory(CATID_DXImageTransform);
+    ASSERT_FALSE(images.empty());
+    for (const auto& [id, n] : images) EXPECT_FALSE(names.count(n)) << n;
 }
 
 }  // namespace

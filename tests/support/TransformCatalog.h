@@ -25,3 +25,12 @@ inline std::vector<std::pair<CLSID, std::string>> TransformsOfCategory(const CAT
     }
     return out;
 }
+
+// The class of the category's transform with that display name; GUID_NULL
+// when none has it.
+inline CLSID TransformNamed(const CATID& category, const std::string& name) {
+    for (const auto& [id, shown] : TransformsOfCategory(category)) {
+        if (shown == name) return id;
+    }
+    return GUID_NULL;
+}
