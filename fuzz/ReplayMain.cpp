@@ -1,5 +1,6 @@
-// Replays fuzz inputs without libFuzzer (any compiler): each argument is a
-// file or a folder of files, fed once to LLVMFuzzerTestOneInput.
+// The one replay program of the fuzz targets, for builds without libFuzzer
+// (any compiler): each argument is a file or a folder of files, fed once to
+// LLVMFuzzerTestOneInput.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
