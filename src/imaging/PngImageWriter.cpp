@@ -30,9 +30,9 @@ static_assert(offsetof(PngColor16, blue) == offsetof(png_color_16, blue));
 static_assert(offsetof(PngColor16, gray) == offsetof(png_color_16, gray));
 static_assert(sizeof(PngPaletteEntry) == sizeof(png_color));
 
-void PngMessage(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
+namespace {
+
+std::string FormatText(const char* format, std::va_list args) {
     std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(nullptr, 0, format, again);
@@ -42,6 +42,23 @@ void PngMessage(const char* format, ...) {
         text.resize(static_cast<std::size_t>(length));
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     }
+    return text;
+}
+
+}  // namespace
+
+std::string PngText(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = FormatText(format, args);
+    va_end(args);
+    return text;
+}
+
+void PngMessage(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = FormatText(format, args);
     va_end(args);
     MessageBoxA(nullptr, text.c_str(), kPngMessageCaption, MB_OK | MB_ICONERROR);
 }

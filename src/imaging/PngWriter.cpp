@@ -20,6 +20,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -31,10 +34,35 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
-void ShortDataMessage(std::uint64_t given, std::uint64_t needed) {
-    PngMessage("DIB data too short: %llu bytes given, %llu needed.",
-               static_cast<unsigned long long>(given), static_cast<unsigned long long>(needed));
+// What a step gives: its result, or the message that says why the DIB is
+// refused.
+template <typename T>
+class Checked {
+public:
+    Checked(T value) : m_value(std::move(value)) {}  // NOLINT(google-explicit-constructor): a step's result
+    static Checked Refused(std::string why) {
+        Checked refused;
+        refused.m_why = std::move(why);
+        return refused;
+    }
+    explicit operator bool() const { return m_value.has_value(); }
+    const T& operator*() const { return *m_value; }
+    T& operator*() { return *m_value; }
+    const T* operator->() const { return &*m_value; }
+    const std::string& Why() const { return m_why; }
+
+private:
+    Checked() = default;
+    std::optional<T> m_value;
+    std::string m_why;
+};
+
+std::string ShortData(std::uint64_t given, std::uint64_t needed) {
+    return PngText("DIB data too short: %llu bytes given, %llu needed.", static_cast<unsigned long long>(given),
+                   static_cast<unsigned long long>(needed));
 }
+
+constexpr const char* kNoMemory = "Couldn't allocate enough memory";
 
 // True when `needed` bytes fit in a buffer of `given` bytes (0 = unknown).
 bool Fits(std::size_t given, std::uint64_t needed) { return given == 0 || needed <= given; }
@@ -57,167 +85,209 @@ int MaxPaletteIndex(const BYTE* pixels, std::uint64_t rowBytes, std::int64_t row
     return largest;
 }
 
-}  // namespace
+struct Header {
+    DWORD size = 0;  // 40 or 108
+    BITMAPINFOHEADER info{};
+    int Bits() const { return info.biBitCount; }
+};
 
-BOOL WriteDibAsPng(const PngDibRequest& r) {
-    const BYTE* header = static_cast<const BYTE*>(r.pHeader);
-    if (!header) {
-        PngMessage("Invalid DIB BITMAPINFOHEADER");
-        return FALSE;
-    }
-    if (!Fits(r.nHeaderBytes, sizeof(DWORD))) {
-        ShortDataMessage(r.nHeaderBytes, kInfoHeaderSize);
-        return FALSE;
-    }
-
-    // Step 1: the header kind.
-    DWORD headerSize;
-    std::memcpy(&headerSize, header, sizeof headerSize);
-    if (headerSize == kCoreHeaderSize) {
-        PngMessage("DIB has BITMAPCOREHEADER.\n\rUnsupported DIB type.");
-        return FALSE;
-    }
-    if (headerSize != kInfoHeaderSize && headerSize != kV4HeaderSize) {
-        PngMessage("Invalid DIB BITMAPINFOHEADER");
-        return FALSE;
-    }
-    if (!Fits(r.nHeaderBytes, headerSize)) {
-        ShortDataMessage(r.nHeaderBytes, headerSize);
-        return FALSE;
-    }
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, header, sizeof h);
-    const int bits = h.biBitCount;
-
-    // Step 2: run-length coding, refused before anything is allocated.
-    if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
-        PngMessage("DIB Compression Type: %d, not supported.", static_cast<int>(h.biCompression));
-        return FALSE;
-    }
-
-    // Steps 3 to 5: what the colour type needs of the DIB.
+// The colour table of a palette DIB, or the masks of a bit-field one.
+struct Colours {
     std::array<PngPaletteEntry, 256> palette{};
     int paletteEntries = 0;
     std::array<imaging::BitField, 3> fields{};
-    if (r.nColorType == kPngColorTypePalette) {
-        if (!IsPaletteBitCount(bits)) {
-            PngMessage("Bit depth of %d is invalid\nfor color type %d.", bits, kPngColorTypePalette);
-            return FALSE;
-        }
-        const DWORD maxColors = DWORD{1} << bits;
-        if (h.biClrUsed > maxColors) {
-            PngMessage("Invalid biClrUsed field value: %d", static_cast<int>(h.biClrUsed));
-            return FALSE;
-        }
-        paletteEntries = static_cast<int>(h.biClrUsed != 0 ? h.biClrUsed : maxColors);
-        const std::uint64_t tableEnd = std::uint64_t{headerSize} + 4u * paletteEntries;
-        if (!Fits(r.nHeaderBytes, tableEnd)) {
-            ShortDataMessage(r.nHeaderBytes, tableEnd);
-            return FALSE;
-        }
-        const BYTE* table = header + headerSize;
-        for (int i = 0; i < paletteEntries; ++i) {
-            palette[i] = PngPaletteEntry{table[4 * i + 2], table[4 * i + 1], table[4 * i]};
-        }
-    } else if (r.nColorType == kPngColorTypeTruecolor) {
-        if (bits != 16 && bits != 24 && bits != 32) {
-            PngMessage("Bit depth of %d is invalid\nfor color type %d.", bits, kPngColorTypeTruecolor);
-            return FALSE;
-        }
-        if (bits != 24) {
-            if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) {
-                PngMessage("Invalid DIB Compression Type: %d.", static_cast<int>(h.biCompression));
-                return FALSE;
-            }
-            if (h.biCompression == BI_BITFIELDS) {
-                // Red, green, blue: after a 40-byte header, inside a 108-byte one.
-                const std::uint64_t masksEnd = kInfoHeaderSize + 3 * sizeof(DWORD);
-                if (!Fits(r.nHeaderBytes, masksEnd)) {
-                    ShortDataMessage(r.nHeaderBytes, masksEnd);
-                    return FALSE;
-                }
-                for (int c = 0; c < 3; ++c) {
-                    DWORD mask;
-                    std::memcpy(&mask, header + kInfoHeaderSize + c * sizeof(DWORD), sizeof mask);
-                    fields[c] = imaging::MakeBitField(mask);
-                }
-            }
-        }
-    } else {
-        PngMessage("Invalid color type: %d", r.nColorType);
-        return FALSE;
-    }
+    bool bitFields = false;
+};
 
-    // Dimensions. Height is negative for a top-down DIB.
-    const bool topDown = h.biHeight < 0;
-    const std::int64_t rows = topDown ? -std::int64_t{h.biHeight} : h.biHeight;
-    if (h.biWidth <= 0 || rows == 0 || h.biWidth > kMaxDimension || rows > kMaxDimension) {
-        PngMessage("Invalid PNG image dimension.\n \t\t\twidth: %d\nHeight: %d", h.biWidth, h.biHeight);
-        return FALSE;
-    }
-    const auto width = static_cast<std::uint32_t>(h.biWidth);
-    const std::uint64_t sourceRowBytes = DibRowBytes(bits, width);
-    const std::uint64_t sourceBytes = sourceRowBytes * static_cast<std::uint64_t>(rows);
-    if (!r.pPixels || !Fits(r.nPixelBytes, sourceBytes)) {
-        ShortDataMessage(r.pPixels ? r.nPixelBytes : 0, sourceBytes);
-        return FALSE;
-    }
+// Where the pixel rows are and how many.
+struct Layout {
+    std::uint32_t width = 0;
+    std::int64_t rows = 0;
+    bool topDown = false;  // a negative height
+    std::uint64_t sourceRowBytes = 0;
+};
 
-    // A palette shorter than the depth allows: PNG forbids indices beyond it
-    // (libpng would stop mid-file on some and let others through).
-    if (paletteEntries > 0 && paletteEntries < (1 << bits)) {
-        const int largest = MaxPaletteIndex(r.pPixels, sourceRowBytes, rows, width, bits);
-        if (largest >= paletteEntries) {
-            PngMessage("Invalid DIB pixel index: %d\nfor a color table of %d entries.", largest, paletteEntries);
-            return FALSE;
-        }
-    }
-
-    // Step 4: truecolour rows, converted into a buffer of our own.
+// The rows handed to libpng, top of the picture first, and the buffer of
+// converted truecolour pixels they point into (none for palette DIBs).
+struct Rows {
     std::unique_ptr<BYTE, FreeDeleter> converted;
+    std::unique_ptr<const BYTE*[]> pointers;
+};
+
+// Step 1: the header's kind and size; run-length coding is refused here,
+// before anything is allocated.
+Checked<Header> ReadHeader(const PngDibRequest& r) {
+    const BYTE* bytes = static_cast<const BYTE*>(r.pHeader);
+    if (!bytes) return Checked<Header>::Refused("Invalid DIB BITMAPINFOHEADER");
+    if (!Fits(r.nHeaderBytes, sizeof(DWORD))) {
+        return Checked<Header>::Refused(ShortData(r.nHeaderBytes, kInfoHeaderSize));
+    }
+    Header header;
+    std::memcpy(&header.size, bytes, sizeof header.size);
+    if (header.size == kCoreHeaderSize) {
+        return Checked<Header>::Refused("DIB has BITMAPCOREHEADER.\n\rUnsupported DIB type.");
+    }
+    if (header.size != kInfoHeaderSize && header.size != kV4HeaderSize) {
+        return Checked<Header>::Refused("Invalid DIB BITMAPINFOHEADER");
+    }
+    if (!Fits(r.nHeaderBytes, header.size)) return Checked<Header>::Refused(ShortData(r.nHeaderBytes, header.size));
+    std::memcpy(&header.info, bytes, sizeof header.info);
+    const DWORD compression = header.info.biCompression;
+    if (compression == BI_RLE8 || compression == BI_RLE4) {
+        return Checked<Header>::Refused(
+            PngText("DIB Compression Type: %d, not supported.", static_cast<int>(compression)));
+    }
+    return header;
+}
+
+// Step 2 for palette DIBs: n triples from the colour table after the header.
+Checked<Colours> ReadPalette(const PngDibRequest& r, const Header& header) {
+    const int bits = header.Bits();
+    if (!IsPaletteBitCount(bits)) {
+        return Checked<Colours>::Refused(
+            PngText("Bit depth of %d is invalid\nfor color type %d.", bits, kPngColorTypePalette));
+    }
+    const DWORD maxColors = DWORD{1} << bits;
+    const DWORD used = header.info.biClrUsed;
+    if (used > maxColors) {
+        return Checked<Colours>::Refused(PngText("Invalid biClrUsed field value: %d", static_cast<int>(used)));
+    }
+    Colours colours;
+    colours.paletteEntries = static_cast<int>(used != 0 ? used : maxColors);
+    const std::uint64_t tableEnd = std::uint64_t{header.size} + 4u * colours.paletteEntries;
+    if (!Fits(r.nHeaderBytes, tableEnd)) return Checked<Colours>::Refused(ShortData(r.nHeaderBytes, tableEnd));
+    const BYTE* table = static_cast<const BYTE*>(r.pHeader) + header.size;
+    for (int i = 0; i < colours.paletteEntries; ++i) {
+        colours.palette[i] = PngPaletteEntry{table[4 * i + 2], table[4 * i + 1], table[4 * i]};
+    }
+    return colours;
+}
+
+// Step 2 for truecolour DIBs: the pixel format, and the masks of bit fields
+// (after a 40-byte header, inside a 108-byte one).
+Checked<Colours> ReadMasks(const PngDibRequest& r, const Header& header) {
+    const int bits = header.Bits();
+    if (bits != 16 && bits != 24 && bits != 32) {
+        return Checked<Colours>::Refused(
+            PngText("Bit depth of %d is invalid\nfor color type %d.", bits, kPngColorTypeTruecolor));
+    }
+    Colours colours;
+    const DWORD compression = header.info.biCompression;
+    if (bits == 24) return colours;
+    if (compression != BI_RGB && compression != BI_BITFIELDS) {
+        return Checked<Colours>::Refused(PngText("Invalid DIB Compression Type: %d.", static_cast<int>(compression)));
+    }
+    if (compression == BI_RGB) return colours;
+    const std::uint64_t masksEnd = kInfoHeaderSize + 3 * sizeof(DWORD);
+    if (!Fits(r.nHeaderBytes, masksEnd)) return Checked<Colours>::Refused(ShortData(r.nHeaderBytes, masksEnd));
+    const BYTE* masks = static_cast<const BYTE*>(r.pHeader) + kInfoHeaderSize;
+    for (std::size_t c = 0; c < colours.fields.size(); ++c) {
+        DWORD mask;
+        std::memcpy(&mask, masks + c * sizeof(DWORD), sizeof mask);
+        colours.fields[c] = imaging::MakeBitField(mask);
+    }
+    colours.bitFields = true;
+    return colours;
+}
+
+Checked<Colours> ReadColours(const PngDibRequest& r, const Header& header) {
+    if (r.nColorType == kPngColorTypePalette) return ReadPalette(r, header);
+    if (r.nColorType == kPngColorTypeTruecolor) return ReadMasks(r, header);
+    return Checked<Colours>::Refused(PngText("Invalid color type: %d", r.nColorType));
+}
+
+// Step 3: the dimensions, the pixel bytes the caller has, and palette
+// indices within the table (PNG forbids indices beyond it; libpng would stop
+// mid-file on some and let others through).
+Checked<Layout> CheckSizes(const PngDibRequest& r, const Header& header, const Colours& colours) {
+    const LONG width = header.info.biWidth;
+    const LONG height = header.info.biHeight;
+    Layout layout;
+    layout.topDown = height < 0;
+    layout.rows = layout.topDown ? -std::int64_t{height} : height;
+    if (width <= 0 || layout.rows == 0 || width > kMaxDimension || layout.rows > kMaxDimension) {
+        return Checked<Layout>::Refused(
+            PngText("Invalid PNG image dimension.\n \t\t\twidth: %d\nHeight: %d", width, height));
+    }
+    layout.width = static_cast<std::uint32_t>(width);
+    const int bits = header.Bits();
+    layout.sourceRowBytes = DibRowBytes(bits, layout.width);
+    const std::uint64_t sourceBytes = layout.sourceRowBytes * static_cast<std::uint64_t>(layout.rows);
+    if (!r.pPixels || !Fits(r.nPixelBytes, sourceBytes)) {
+        return Checked<Layout>::Refused(ShortData(r.pPixels ? r.nPixelBytes : 0, sourceBytes));
+    }
+    const int entries = colours.paletteEntries;
+    if (entries > 0 && entries < (1 << bits)) {
+        const int largest = MaxPaletteIndex(r.pPixels, layout.sourceRowBytes, layout.rows, layout.width, bits);
+        if (largest >= entries) {
+            return Checked<Layout>::Refused(
+                PngText("Invalid DIB pixel index: %d\nfor a color table of %d entries.", largest, entries));
+        }
+    }
+    return layout;
+}
+
+// Step 4: truecolour rows converted into a zero-filled buffer of our own
+// (the padding at the end of each row is defined), palette rows as they
+// are; then the row pointers, top of the picture first.
+Checked<Rows> BuildRows(const PngDibRequest& r, const Header& header, const Colours& colours, const Layout& layout) {
+    Rows rows;
     const BYTE* image = r.pPixels;
-    std::uint64_t rowBytes = sourceRowBytes;
+    std::uint64_t rowBytes = layout.sourceRowBytes;
+    const auto count = static_cast<std::uint64_t>(layout.rows);
     if (r.nColorType == kPngColorTypeTruecolor) {
-        rowBytes = DibRowBytes(24, width);
-        const std::uint64_t total = rowBytes * static_cast<std::uint64_t>(rows);
-        if (total > SIZE_MAX) {
-            PngMessage("Couldn't allocate enough memory");
-            return FALSE;
-        }
-        // Zero-filled: the padding at the end of each row is defined.
-        converted.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(total), 1)));
-        if (!converted) {
-            PngMessage("Couldn't allocate enough memory");
-            return FALSE;
-        }
-        imaging::ConvertRows(r.pPixels, sourceRowBytes, converted.get(), rowBytes, static_cast<std::uint64_t>(rows),
-                             width, bits, h.biCompression == BI_BITFIELDS ? fields.data() : nullptr);
-        image = converted.get();
+        rowBytes = DibRowBytes(24, layout.width);
+        const std::uint64_t total = rowBytes * count;
+        if (total > SIZE_MAX) return Checked<Rows>::Refused(kNoMemory);
+        rows.converted.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(total), 1)));
+        if (!rows.converted) return Checked<Rows>::Refused(kNoMemory);
+        imaging::ConvertRows(r.pPixels, layout.sourceRowBytes, rows.converted.get(), rowBytes, count, layout.width,
+                             header.Bits(), colours.bitFields ? colours.fields.data() : nullptr);
+        image = rows.converted.get();
     }
+    rows.pointers.reset(new (std::nothrow) const BYTE*[static_cast<std::size_t>(count)]);
+    if (!rows.pointers) return Checked<Rows>::Refused(kNoMemory);
+    for (std::int64_t i = 0; i < layout.rows; ++i) {
+        const std::int64_t index = layout.topDown ? i : layout.rows - 1 - i;
+        rows.pointers[i] = image + static_cast<std::uint64_t>(index) * rowBytes;
+    }
+    return rows;
+}
 
-    // Step 6: row pointers, top of the picture first.
-    std::unique_ptr<const BYTE*[]> rowPointers(new (std::nothrow) const BYTE*[static_cast<std::size_t>(rows)]);
-    if (!rowPointers) {
-        PngMessage("Couldn't allocate enough memory");
-        return FALSE;
-    }
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const std::int64_t index = topDown ? i : rows - 1 - i;
-        rowPointers[i] = image + static_cast<std::uint64_t>(index) * rowBytes;
-    }
+// Step 5: libpng writes the file (and says itself why when it cannot).
+BOOL WriteRows(const PngDibRequest& r, const Header& header, const Colours& colours, const Layout& layout,
+               const Rows& rows) {
+    PngImageRequest image;
+    image.pszPath = r.pszPath;
+    image.nWidth = header.info.biWidth;
+    image.nHeight = static_cast<LONG>(layout.rows);
+    image.nBitDepth = r.nColorType == kPngColorTypeTruecolor ? 8 : header.Bits();
+    image.nColorType = r.nColorType;
+    image.bInterlace = r.bInterlace;
+    image.nPaletteEntries = colours.paletteEntries;
+    image.pPalette = colours.paletteEntries > 0 ? colours.palette.data() : nullptr;
+    image.bWriteTime = r.bWriteTime;
+    image.pTransColor = r.pTransColor;
+    image.ppRows = rows.pointers.get();
+    return WritePngImage(image);
+}
 
-    // Steps 7 and 8; the buffers are freed on return.
-    PngImageRequest imageRequest;
-    imageRequest.pszPath = r.pszPath;
-    imageRequest.nWidth = h.biWidth;
-    imageRequest.nHeight = static_cast<LONG>(rows);
-    imageRequest.nBitDepth = r.nColorType == kPngColorTypeTruecolor ? 8 : bits;
-    imageRequest.nColorType = r.nColorType;
-    imageRequest.bInterlace = r.bInterlace;
-    imageRequest.nPaletteEntries = paletteEntries;
-    imageRequest.pPalette = paletteEntries > 0 ? palette.data() : nullptr;
-    imageRequest.bWriteTime = r.bWriteTime;
-    imageRequest.pTransColor = r.pTransColor;
-    imageRequest.ppRows = rowPointers.get();
-    return WritePngImage(imageRequest);
+BOOL Refuse(const std::string& why) {
+    PngMessage("%s", why.c_str());
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL WriteDibAsPng(const PngDibRequest& r) {
+    const Checked<Header> header = ReadHeader(r);
+    if (!header) return Refuse(header.Why());
+    const Checked<Colours> colours = ReadColours(r, *header);
+    if (!colours) return Refuse(colours.Why());
+    const Checked<Layout> layout = CheckSizes(r, *header, *colours);
+    if (!layout) return Refuse(layout.Why());
+    const Checked<Rows> rows = BuildRows(r, *header, *colours, *layout);
+    if (!rows) return Refuse(rows.Why());
+    // The buffers are freed on return, whatever libpng made of them.
+    return WriteRows(r, *header, *colours, *layout, *rows);
 }

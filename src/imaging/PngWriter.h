@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <cstddef>
+#include <string>
 
 // PNG colour types the writer is asked for.
 inline constexpr int kPngColorTypeTruecolor = 2;
@@ -75,6 +76,12 @@ BOOL WritePngImage(const PngImageRequest& request);
 __attribute__((format(printf, 1, 2)))
 #endif
 void PngMessage(const char* format, ...);
+
+// The same text, for a step that hands its refusal back instead of showing it.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+std::string PngText(const char* format, ...);
 
 // The caption of the writer's message boxes.
 inline constexpr const char* kPngMessageCaption = "Brelm file processor";
