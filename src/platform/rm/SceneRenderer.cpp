@@ -177,21 +177,48 @@ private:
         for (int i = 1; i + 1 < n; ++i) Emit(pv[0], pv[i], pv[i + 1], state, translucent);
     }
 
+    // A mesh in four steps, as a software pipeline sets up its triangles:
+    // the vertices into the view volume, the light of the normals, then for
+    // each face its raster state with the colours of its corners, and its fan.
     void DrawMesh(MeshBuilder& builder, const Affine& world) {
         const MeshData& mesh = builder.Data();
         if (mesh.FaceCount() == 0) return;
+        TransformVertices(mesh, world);
+        LightNormals(mesh, world);
+        for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
+            FaceState face;
+            SetFaceState(builder, f, world, face);
+            ColourCorners(builder, f, world, face);
+            EmitFan(mesh, f, face);
+        }
+    }
+
+    // What one face draws with. The state points at the texture beside it,
+    // so a face state stays where it was made.
+    struct FaceState {
+        FaceState() = default;
+        FaceState(const FaceState&) = delete;
+        FaceState& operator=(const FaceState&) = delete;
+        RasterState state;
+        RasterTexture texture{};
+        bool translucent = false;
+        Vec3 flatLight{1, 1, 1};  // a flat-shaded face's light
+    };
+
+    // Step 1: every vertex into clip space with the planes it lies outside;
+    // a vertex inside is projected once for all the faces that share it.
+    void TransformVertices(const MeshData& mesh, const Affine& world) {
         const Affine toView = m_toCamera * world;
         const float kx = 1.0f / m_view.field, ky = kx;
         const float front = m_view.front, back = m_view.back;
         const float zScale = m_view.perspective ? back / (back - front) : 1.0f / (back - front);
         // Depth runs along the camera's facing: its z axis, or -z when right-handed.
         const float depthSign = m_view.rightHanded ? -1.0f : 1.0f;
-
-        const std::size_t nv = mesh.positions.size();
-        m_s.clip.resize(nv);
-        m_s.codes.resize(nv);
-        m_s.screen.resize(nv);
-        for (std::size_t i = 0; i < nv; ++i) {
+        const std::size_t count = mesh.positions.size();
+        m_s.clip.resize(count);
+        m_s.codes.resize(count);
+        m_s.screen.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
             const Vec3 c = toView.Apply(mesh.positions[i]);
             ClipVertex& v = m_s.clip[i];
             const float depth = depthSign * c.z;
@@ -204,84 +231,102 @@ private:
                                : kUnusable;
             if (m_s.codes[i] == 0) m_s.screen[i] = Project(v);
         }
+    }
 
-        // Light per normal, not per corner: meshes share normals widely.
-        const Vec3 white{1, 1, 1};
-        if (m_lightsOn) {
-            m_s.normalLight.resize(mesh.normals.size());
-            for (std::size_t i = 0; i < mesh.normals.size(); ++i)
-                m_s.normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
+    // Step 2: light per normal, not per corner: meshes share normals widely.
+    // The vertex normals, for corners without a normal of their own, are
+    // lit when a corner first needs them (CornerLight).
+    void LightNormals(const MeshData& mesh, const Affine& world) {
+        m_vertexNormalsLit = false;
+        if (!m_lightsOn) return;
+        m_s.normalLight.resize(mesh.normals.size());
+        for (std::size_t i = 0; i < mesh.normals.size(); ++i)
+            m_s.normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
+    }
+
+    Vec3 CornerLight(MeshBuilder& builder, const Corner& c, const Affine& world) {
+        if (!m_lightsOn) return kWhite;
+        if (c.normal != kNoNormal) return m_s.normalLight[c.normal];
+        if (!m_vertexNormalsLit) {
+            const std::vector<Vec3>& normals = builder.VertexNormals();
+            const std::size_t count = builder.Data().positions.size();
+            m_s.vertexLight.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                m_s.vertexLight[i] = m_lights.Shade(Normalize(world.Linear(normals[i])));
+            m_vertexNormalsLit = true;
         }
-        const std::vector<Vec3>* vertexNormals = nullptr;
-        auto cornerLight = [&](const Corner& c) -> Vec3 {
-            if (!m_lightsOn) return white;
-            if (c.normal != kNoNormal) return m_s.normalLight[c.normal];
-            if (!vertexNormals) {
-                vertexNormals = &builder.VertexNormals();
-                m_s.vertexLight.resize(nv);
-                for (std::size_t i = 0; i < nv; ++i)
-                    m_s.vertexLight[i] = m_lights.Shade(Normalize(world.Linear((*vertexNormals)[i])));
-            }
-            return m_s.vertexLight[c.vertex];
-        };
+        return m_s.vertexLight[c.vertex];
+    }
 
+    // Step 3: the face's raster state: shading, perspective, its texture,
+    // and the light of the whole face when shading is flat.
+    void SetFaceState(MeshBuilder& builder, std::size_t f, const Affine& world, FaceState& face) const {
+        const MeshData& mesh = builder.Data();
+        face.state.gouraud = m_gouraud;
+        face.state.perspective = builder.GetPerspective() != FALSE;
+        if (const std::uint16_t t = mesh.faceTexture[f]; t != kNoTexture) {
+            const Texture& tex = *mesh.textures[t];
+            face.texture = {tex.Pixels(), tex.Width(), tex.Height(), tex.Wrapped()};
+            face.state.texture = &face.texture;
+            face.translucent = tex.Translucent();
+        }
+        if (!m_gouraud && m_lightsOn) face.flatLight = m_lights.Shade(Normalize(world.Linear(FaceNormal(mesh, f))));
+    }
+
+    // Step 3, corners: lit base colour, alpha from the base (a corner that
+    // is not opaque makes the face blend); positions for corners inside the
+    // volume, taken from the projected vertex.
+    void ColourCorners(MeshBuilder& builder, std::size_t f, const Affine& world, FaceState& face) {
+        const MeshData& mesh = builder.Data();
+        const std::uint32_t first = mesh.faceStart[f], count = mesh.FaceSize(f);
+        const D3DCOLOR faceColor = mesh.faceColor[f];
         const bool hasColors = !mesh.vertexColors.empty();
         const bool hasUV = !mesh.uv.empty();
-        for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
-            const std::uint32_t s = mesh.faceStart[f], n = mesh.FaceSize(f);
-            RasterState state;
-            state.gouraud = m_gouraud;
-            state.perspective = builder.GetPerspective() != FALSE;
-            RasterTexture texture{};
-            bool translucent = false;
-            const std::uint16_t t = mesh.faceTexture[f];
-            if (t != kNoTexture) {
-                const Texture& tex = *mesh.textures[t];
-                texture = {tex.Pixels(), tex.Width(), tex.Height(), tex.Wrapped()};
-                state.texture = &texture;
-                translucent = tex.Translucent();
-            }
-            const D3DCOLOR faceColor = mesh.faceColor[f];
-            Vec3 flatLight = white;
-            if (!m_gouraud && m_lightsOn) flatLight = m_lights.Shade(Normalize(world.Linear(FaceNormal(mesh, f))));
-
-            // Corner colours: lit base colour, alpha from the base; positions
-            // for corners inside the volume, taken from the projected vertex.
-            m_s.corner.resize(n);
-            RasterVertex* corner = m_s.corner.data();
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const Corner& c = mesh.corners[s + i];
-                const D3DCOLOR base = hasColors ? mesh.vertexColors[c.vertex] : faceColor;
-                const Vec3 light = m_gouraud ? cornerLight(c) : flatLight;
-                RasterVertex& v = corner[i];
-                if (m_s.codes[c.vertex] == 0) v = m_s.screen[c.vertex];
-                v.r = static_cast<float>((base >> 16) & 255) * (1.0f / 255.0f) * light.x;
-                v.g = static_cast<float>((base >> 8) & 255) * (1.0f / 255.0f) * light.y;
-                v.b = static_cast<float>(base & 255) * (1.0f / 255.0f) * light.z;
-                v.a = static_cast<float>(base >> 24) * (1.0f / 255.0f);
-                translucent = translucent || (base >> 24) != 255;
-                v.u = hasUV ? mesh.uv[c.vertex].u : 0.0f;
-                v.v = hasUV ? mesh.uv[c.vertex].v : 0.0f;
-            }
-            const std::uint32_t i0 = mesh.corners[s].vertex;
-            for (std::uint32_t i = 1; i + 1 < n; ++i) {
-                const std::uint32_t i1 = mesh.corners[s + i].vertex, i2 = mesh.corners[s + i + 1].vertex;
-                const unsigned c0 = m_s.codes[i0], c1 = m_s.codes[i1], c2 = m_s.codes[i2];
-                if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kUnusable)) continue;
-                if ((c0 | c1 | c2) == 0) {
-                    Emit(corner[0], corner[i], corner[i + 1], state, translucent);
-                    continue;
-                }
-                auto clipped = [&](std::uint32_t vertex, const RasterVertex& a) {
-                    ClipVertex v = m_s.clip[vertex];
-                    v.r = a.r, v.g = a.g, v.b = a.b, v.a = a.a, v.u = a.u, v.v = a.v;
-                    return v;
-                };
-                const ClipVertex tri[3] = {clipped(i0, corner[0]), clipped(i1, corner[i]), clipped(i2, corner[i + 1])};
-                ClipAndEmit(tri, c0 | c1 | c2, state, translucent);
-            }
+        m_s.corner.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const Corner& c = mesh.corners[first + i];
+            const D3DCOLOR base = hasColors ? mesh.vertexColors[c.vertex] : faceColor;
+            const Vec3 light = m_gouraud ? CornerLight(builder, c, world) : face.flatLight;
+            RasterVertex& v = m_s.corner[i];
+            if (m_s.codes[c.vertex] == 0) v = m_s.screen[c.vertex];
+            v.r = static_cast<float>((base >> 16) & 255) * (1.0f / 255.0f) * light.x;
+            v.g = static_cast<float>((base >> 8) & 255) * (1.0f / 255.0f) * light.y;
+            v.b = static_cast<float>(base & 255) * (1.0f / 255.0f) * light.z;
+            v.a = static_cast<float>(base >> 24) * (1.0f / 255.0f);
+            face.translucent = face.translucent || (base >> 24) != 255;
+            v.u = hasUV ? mesh.uv[c.vertex].u : 0.0f;
+            v.v = hasUV ? mesh.uv[c.vertex].v : 0.0f;
         }
     }
+
+    // Step 4: the face as a fan around its first corner. A triangle outside
+    // one plane of the volume, or with an unusable vertex, is left out; one
+    // inside is drawn as it is; one across the volume's edge is clipped.
+    void EmitFan(const MeshData& mesh, std::size_t f, const FaceState& face) {
+        const std::uint32_t first = mesh.faceStart[f], count = mesh.FaceSize(f);
+        const RasterVertex* corner = m_s.corner.data();
+        const std::uint32_t i0 = mesh.corners[first].vertex;
+        for (std::uint32_t i = 1; i + 1 < count; ++i) {
+            const std::uint32_t i1 = mesh.corners[first + i].vertex, i2 = mesh.corners[first + i + 1].vertex;
+            const unsigned c0 = m_s.codes[i0], c1 = m_s.codes[i1], c2 = m_s.codes[i2];
+            if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kUnusable)) continue;
+            if ((c0 | c1 | c2) == 0) {
+                Emit(corner[0], corner[i], corner[i + 1], face.state, face.translucent);
+                continue;
+            }
+            const ClipVertex tri[3] = {Coloured(m_s.clip[i0], corner[0]), Coloured(m_s.clip[i1], corner[i]),
+                                       Coloured(m_s.clip[i2], corner[i + 1])};
+            ClipAndEmit(tri, c0 | c1 | c2, face.state, face.translucent);
+        }
+    }
+
+    // A clip-space vertex with the colour and texture place of a corner.
+    static ClipVertex Coloured(ClipVertex v, const RasterVertex& corner) {
+        v.r = corner.r, v.g = corner.g, v.b = corner.b, v.a = corner.a, v.u = corner.u, v.v = corner.v;
+        return v;
+    }
+
+    static constexpr Vec3 kWhite{1, 1, 1};
 
     const ViewSetup& m_view;
     RasterTarget m_target{};
@@ -290,6 +335,7 @@ private:
     bool m_lightsOn = true;
     bool m_gouraud = true;
     bool m_sorted = true;
+    bool m_vertexNormalsLit = false;  // for the mesh being drawn
     float m_cx = 0, m_cy = 0, m_halfX = 1, m_halfY = 1, m_guardX = 1, m_guardY = 1;
     RenderScratch& m_s;
 };
