@@ -203,20 +203,20 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     CWnd* source = ScrollSource(scrollBar);
     CTavrinView* view = View();
     if (!view || !source || source->GetDlgCtrlID() != static_cast<int>(IDC_PROGRESS)) return;
-    int p = static_cast<int>(view->m_fProgress * kProgressSteps);
+    int step = static_cast<int>(view->m_fProgress * kProgressSteps);
     switch (code) {
     case TB_THUMBPOSITION:
-    case TB_THUMBTRACK: p = static_cast<int>(pos); break;
-    case TB_LINEDOWN: p += 1; break;
-    case TB_LINEUP: p -= 1; break;
-    case TB_PAGEDOWN: p += 10; break;
-    case TB_PAGEUP: p -= 10; break;
+    case TB_THUMBTRACK: step = static_cast<int>(pos); break;
+    case TB_LINEDOWN: step += 1; break;
+    case TB_LINEUP: step -= 1; break;
+    case TB_PAGEDOWN: step += 10; break;
+    case TB_PAGEUP: step -= 10; break;
     default: break;
     }
-    m_progress.SetPos(p);
-    LOG_DEBUG("transforms", "slider code %u: position %d", code, p);
+    m_progress.SetPos(step);
+    LOG_DEBUG("transforms", "slider code %u: position %d", code, step);
     // Not held to the range: the view keeps its effect's progress then.
-    view->SetProgress(static_cast<float>(p * 0.002), nullptr);
+    view->SetProgress(static_cast<float>(step * 0.002), nullptr);
     InvalidateActiveView();
 }
 

@@ -9,11 +9,11 @@ void CSeekStatusBar::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     // Thumb tracking, steps and the end of tracking all seek alike, so a drag
     // seeks all the way and once more where it is let go.
     if (CWnd* slider = ScrollSource(scrollBar)) {
-        const int p = static_cast<int>(slider->SendMessage(TBM_GETPOS, 0, 0));
-        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SetSeekPos(p);
+        const int percent = static_cast<int>(slider->SendMessage(TBM_GETPOS, 0, 0));
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SetSeekPos(percent);
         if (CTavrinDoc* doc = TavrinApp()->m_pDoc) {
             double duration = 0;
-            if (doc->GetDuration(duration)) doc->SetCurrentPosition(p * duration * 0.01);
+            if (doc->GetDuration(duration)) doc->SetCurrentPosition(percent * duration * 0.01);
         }
     }
     CStatusBar::OnHScroll(code, pos, scrollBar);

@@ -52,11 +52,11 @@ std::string CTransportBar::FormatPlayTime(double position, BOOL windows95, BOOL 
     // huge number, so it counts as the start.
     const double pos = position > 0 ? position : 0;
     const int hours = static_cast<int>(pos * kPerHour);
-    const double r = pos - hours * 3600;
-    const int minutes = static_cast<int>(r * kPerMinute);
-    const double r2 = r - minutes * 60;
-    const int seconds = static_cast<int>(r2);
-    const int tenths = static_cast<int>((r2 - seconds) * 10);
+    const double afterHours = pos - hours * 3600;
+    const int minutes = static_cast<int>(afterHours * kPerMinute);
+    const double afterMinutes = afterHours - minutes * 60;
+    const int seconds = static_cast<int>(afterMinutes);
+    const int tenths = static_cast<int>((afterMinutes - seconds) * 10);
     const auto h = static_cast<unsigned>(hours), m = static_cast<unsigned>(minutes),
                s = static_cast<unsigned>(seconds), t = static_cast<unsigned>(tenths);
     char text[64];

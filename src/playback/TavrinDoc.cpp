@@ -239,20 +239,20 @@ BOOL CTavrinDoc::RefreshMediaInfo() {
     if (!m_pGraph) return FALSE;
     CComPtr<IBasicVideo> basic = Query<IBasicVideo>(IID_IBasicVideo);
     if (!basic) return FALSE;
-    LONG l = 0;
-    REFTIME t = 0;
-    if (SUCCEEDED(basic->get_VideoWidth(&l))) m_status.m_nVideoWidth = l;
-    if (SUCCEEDED(basic->get_VideoHeight(&l))) m_status.m_nVideoHeight = l;
-    if (SUCCEEDED(basic->get_AvgTimePerFrame(&t))) m_status.m_dAvgTimePerFrame = t;
-    if (SUCCEEDED(basic->get_BitRate(&l))) m_status.m_nBitRate = l;
-    if (SUCCEEDED(basic->get_BitErrorRate(&l))) m_status.m_nBitErrorRate = l;
+    LONG value = 0;
+    REFTIME seconds = 0;
+    if (SUCCEEDED(basic->get_VideoWidth(&value))) m_status.m_nVideoWidth = value;
+    if (SUCCEEDED(basic->get_VideoHeight(&value))) m_status.m_nVideoHeight = value;
+    if (SUCCEEDED(basic->get_AvgTimePerFrame(&seconds))) m_status.m_dAvgTimePerFrame = seconds;
+    if (SUCCEEDED(basic->get_BitRate(&value))) m_status.m_nBitRate = value;
+    if (SUCCEEDED(basic->get_BitErrorRate(&value))) m_status.m_nBitErrorRate = value;
     basic.Release();
     CComPtr<IMediaPosition> position = Query<IMediaPosition>(IID_IMediaPosition);
     if (!position) return FALSE;
-    if (SUCCEEDED(position->get_Duration(&t))) m_status.m_dDuration = t;
-    if (SUCCEEDED(position->get_PrerollTime(&t))) m_status.m_dPrerollTime = t;
-    if (SUCCEEDED(position->get_StopTime(&t))) m_status.m_dStopTime = t;
-    if (SUCCEEDED(position->get_CurrentPosition(&t))) m_status.m_dCurrentPosition = t;
+    if (SUCCEEDED(position->get_Duration(&seconds))) m_status.m_dDuration = seconds;
+    if (SUCCEEDED(position->get_PrerollTime(&seconds))) m_status.m_dPrerollTime = seconds;
+    if (SUCCEEDED(position->get_StopTime(&seconds))) m_status.m_dStopTime = seconds;
+    if (SUCCEEDED(position->get_CurrentPosition(&seconds))) m_status.m_dCurrentPosition = seconds;
     return TRUE;
 }
 

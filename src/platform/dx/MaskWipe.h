@@ -39,8 +39,9 @@ public:
     virtual bool Cacheable() const { return true; }
 
 protected:
-    double P(int i) const { return m_ctx.props[i]; }
-    int IP(int i) const { return static_cast<int>(m_ctx.props[i]); }
+    // The shape's own properties, in the order of its recipe.
+    double Property(int index) const { return m_ctx.props[index]; }
+    int IntProperty(int index) const { return static_cast<int>(m_ctx.props[index]); }
     ShapeContext m_ctx;
 };
 

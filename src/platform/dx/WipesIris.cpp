@@ -40,8 +40,8 @@ class CircleIrisShape final : public MaskShape {
 public:
     void Begin(const ShapeContext& c) override {
         MaskShape::Begin(c);
-        m_cx = static_cast<float>(P(0) * c.width);
-        m_cy = static_cast<float>(P(1) * c.height);
+        m_cx = static_cast<float>(Property(0) * c.width);
+        m_cy = static_cast<float>(Property(1) * c.height);
         const float fx = std::max(m_cx, c.width - m_cx), fy = std::max(m_cy, c.height - m_cy);
         m_inv = 1.0f / FastSqrt(fx * fx + fy * fy);
     }
@@ -110,8 +110,8 @@ protected:
 class StarIrisShape final : public PolarShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float points = static_cast<float>(IP(0));
-        const float inner = static_cast<float>(P(1));
+        const float points = static_cast<float>(IntProperty(0));
+        const float inner = static_cast<float>(Property(1));
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
@@ -129,7 +129,7 @@ public:
 class PolygonIrisShape final : public PolarShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float sides = static_cast<float>(IP(0));
+        const float sides = static_cast<float>(IntProperty(0));
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
@@ -147,7 +147,7 @@ public:
 class RingsShape final : public PolarShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float rings = static_cast<float>(IP(0));
+        const float rings = static_cast<float>(IntProperty(0));
         const float dy = Dy(y);
         for (LONG i = 0; i < n; ++i) {
             const float dx = Dx(x0 + i);
@@ -162,7 +162,7 @@ template <int Outline>
 class GridIrisShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float cell = static_cast<float>(IP(0));
+        const float cell = static_cast<float>(IntProperty(0));
         const float inv = 1.0f / cell;
         const float fy = (static_cast<float>(y) + 0.5f) * inv;
         const float dy = std::fabs(fy - FastFloor(fy) - 0.5f);

@@ -22,8 +22,10 @@ const char* const kEdges[] = {"Top", "Bottom", "Left", "Right"};
 const char* const kAcrossDown[] = {"Right", "Down"};
 const char* const kCombAxes[] = {"Horizontal", "Vertical"};
 
-// Horizontal coordinate of column x in 0..1 (pixel centres).
-inline float U(LONG x, LONG w) { return (static_cast<float>(x) + 0.5f) / static_cast<float>(w); }
+// Where the centre of pixel `index` lies along a side of `size` pixels, in 0..1.
+inline float PixelCentre(LONG index, LONG size) {
+    return (static_cast<float>(index) + 0.5f) / static_cast<float>(size);
+}
 
 // f = cu * u + cv * v + c0: every straight sweep.
 class SweepShape final : public MaskShape {
@@ -32,15 +34,15 @@ public:
         MaskShape::Begin(c);
         static const float k[8][3] = {{1, 0, 0},      {-1, 0, 1},     {0, 1, 0},       {0, -1, 1},
                                       {.5f, .5f, 0},  {-.5f, .5f, .5f}, {.5f, -.5f, .5f}, {-.5f, -.5f, 1}};
-        const int d = IP(0);
-        m_cu = k[d][0];
-        m_cv = k[d][1];
-        m_c0 = k[d][2];
+        const int direction = IntProperty(0);
+        m_cu = k[direction][0];
+        m_cv = k[direction][1];
+        m_c0 = k[direction][2];
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float base = m_cv * U(y, m_ctx.height) + m_c0;
+        const float base = m_cv * PixelCentre(y, m_ctx.height) + m_c0;
         const float step = m_cu / static_cast<float>(m_ctx.width);
-        const float start = base + m_cu * U(x0, m_ctx.width);
+        const float start = base + m_cu * PixelCentre(x0, m_ctx.width);
         for (LONG i = 0; i < n; ++i) out[i] = start + step * static_cast<float>(i);
     }
 
@@ -51,22 +53,22 @@ private:
 class BarnDoorShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        if (IP(0) == 1) {
-            const float f = std::fabs(U(y, m_ctx.height) - 0.5f) * 2.0f;
+        if (IntProperty(0) == 1) {
+            const float f = std::fabs(PixelCentre(y, m_ctx.height) - 0.5f) * 2.0f;
             for (LONG i = 0; i < n; ++i) out[i] = f;
             return;
         }
-        for (LONG i = 0; i < n; ++i) out[i] = std::fabs(U(x0 + i, m_ctx.width) - 0.5f) * 2.0f;
+        for (LONG i = 0; i < n; ++i) out[i] = std::fabs(PixelCentre(x0 + i, m_ctx.width) - 0.5f) * 2.0f;
     }
 };
 
 class DiagonalDoorShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float v = U(y, m_ctx.height);
-        const bool up = IP(0) == 1;
+        const float v = PixelCentre(y, m_ctx.height);
+        const bool up = IntProperty(0) == 1;
         for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
+            const float u = PixelCentre(x0 + i, m_ctx.width);
             out[i] = up ? std::fabs(u + v - 1.0f) : std::fabs(u - v);
         }
     }
@@ -75,38 +77,38 @@ public:
 class BoxShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const int c = IP(0);
-        float v = U(y, m_ctx.height);
-        if (c >= 2) v = 1.0f - v;
-        const bool flip = c == 1 || c == 3;
+        const int corner = IntProperty(0);
+        float v = PixelCentre(y, m_ctx.height);
+        if (corner >= 2) v = 1.0f - v;
+        const bool flip = corner == 1 || corner == 3;
         const float base = flip ? 1.0f : 0.0f, sign = flip ? -1.0f : 1.0f;
-        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * U(x0 + i, m_ctx.width), v);
+        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * PixelCentre(x0 + i, m_ctx.width), v);
     }
 };
 
 class EdgeBoxShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const int e = IP(0);
-        const float v = U(y, m_ctx.height);
-        if (e < 2) {
-            const float along = e == 0 ? v : 1.0f - v;
-            for (LONG i = 0; i < n; ++i) out[i] = std::max(along, std::fabs(U(x0 + i, m_ctx.width) - 0.5f) * 2.0f);
+        const int edge = IntProperty(0);
+        const float v = PixelCentre(y, m_ctx.height);
+        if (edge < 2) {
+            const float along = edge == 0 ? v : 1.0f - v;
+            for (LONG i = 0; i < n; ++i) out[i] = std::max(along, std::fabs(PixelCentre(x0 + i, m_ctx.width) - 0.5f) * 2.0f);
             return;
         }
         const float across = std::fabs(v - 0.5f) * 2.0f;
-        const float base = e == 2 ? 0.0f : 1.0f, sign = e == 2 ? 1.0f : -1.0f;
-        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * U(x0 + i, m_ctx.width), across);
+        const float base = edge == 2 ? 0.0f : 1.0f, sign = edge == 2 ? 1.0f : -1.0f;
+        for (LONG i = 0; i < n; ++i) out[i] = std::max(base + sign * PixelCentre(x0 + i, m_ctx.width), across);
     }
 };
 
 class CornerBoxesShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float v = U(y, m_ctx.height);
+        const float v = PixelCentre(y, m_ctx.height);
         const float dv = (v < 1.0f - v ? v : 1.0f - v) * 2.0f;
         for (LONG i = 0; i < n; ++i) {
-            const float u = U(x0 + i, m_ctx.width);
+            const float u = PixelCentre(x0 + i, m_ctx.width);
             const float du = (u < 1.0f - u ? u : 1.0f - u) * 2.0f;
             out[i] = du > dv ? du : dv;
         }
@@ -117,27 +119,27 @@ public:
 class ChevronShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const int d = IP(0);
-        const float v = U(y, m_ctx.height);
-        const bool back = d == 1 || d == 3;
+        const int direction = IntProperty(0);
+        const float v = PixelCentre(y, m_ctx.height);
+        const bool back = direction == 1 || direction == 3;
         const float base = back ? 1.0f : 0.0f, sign = back ? -1.0f : 1.0f;
-        if (d < 2) {
+        if (direction < 2) {
             const float across = std::fabs(v - 0.5f);
-            for (LONG i = 0; i < n; ++i) out[i] = (base + sign * U(x0 + i, m_ctx.width) + across) * (1.0f / 1.5f);
+            for (LONG i = 0; i < n; ++i) out[i] = (base + sign * PixelCentre(x0 + i, m_ctx.width) + across) * (1.0f / 1.5f);
             return;
         }
         const float along = base + sign * v;
-        for (LONG i = 0; i < n; ++i) out[i] = (along + std::fabs(U(x0 + i, m_ctx.width) - 0.5f)) * (1.0f / 1.5f);
+        for (LONG i = 0; i < n; ++i) out[i] = (along + std::fabs(PixelCentre(x0 + i, m_ctx.width) - 0.5f)) * (1.0f / 1.5f);
     }
 };
 
 class BowTieShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const bool vertical = IP(0) == 0;
-        const float dv = std::fabs(U(y, m_ctx.height) - 0.5f);
+        const bool vertical = IntProperty(0) == 0;
+        const float dv = std::fabs(PixelCentre(y, m_ctx.height) - 0.5f);
         for (LONG i = 0; i < n; ++i) {
-            const float du = std::fabs(U(x0 + i, m_ctx.width) - 0.5f);
+            const float du = std::fabs(PixelCentre(x0 + i, m_ctx.width) - 0.5f);
             out[i] = vertical ? du - dv + 0.5f : dv - du + 0.5f;
         }
     }
@@ -148,17 +150,17 @@ inline float Triangle(float t) { return std::fabs(2.0f * (t - FastFloor(t)) - 1.
 class ZigZagShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float teeth = static_cast<float>(IP(0));
-        const float depth = static_cast<float>(P(1));
-        const bool down = IP(2) == 1;
-        const float v = U(y, m_ctx.height);
+        const float teeth = static_cast<float>(IntProperty(0));
+        const float depth = static_cast<float>(Property(1));
+        const bool down = IntProperty(2) == 1;
+        const float v = PixelCentre(y, m_ctx.height);
         const float scale = 1.0f / (1.0f + depth);
         if (down) {
-            for (LONG i = 0; i < n; ++i) out[i] = (v + depth * Triangle(U(x0 + i, m_ctx.width) * teeth)) * scale;
+            for (LONG i = 0; i < n; ++i) out[i] = (v + depth * Triangle(PixelCentre(x0 + i, m_ctx.width) * teeth)) * scale;
             return;
         }
         const float offset = depth * Triangle(v * teeth);
-        for (LONG i = 0; i < n; ++i) out[i] = (U(x0 + i, m_ctx.width) + offset) * scale;
+        for (LONG i = 0; i < n; ++i) out[i] = (PixelCentre(x0 + i, m_ctx.width) + offset) * scale;
     }
 };
 
@@ -168,22 +170,22 @@ public:
         MaskShape::Begin(c);
         // The wave's offset depends only on the coordinate across the sweep:
         // one sine per row or column, never per pixel.
-        const bool down = IP(2) == 1;
+        const bool down = IntProperty(2) == 1;
         const LONG len = down ? c.width : c.height;
-        const double amp = P(0), waves = P(1);
+        const double amp = Property(0), waves = Property(1);
         m_offset.resize(len);
         for (LONG i = 0; i < len; ++i)
             m_offset[i] = static_cast<float>(amp * (0.5 + 0.5 * std::sin(6.283185307 * waves * (i + 0.5) / len)));
         m_scale = static_cast<float>(1.0 / (1.0 + amp));
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        if (IP(2) == 1) {
-            const float v = U(y, m_ctx.height);
+        if (IntProperty(2) == 1) {
+            const float v = PixelCentre(y, m_ctx.height);
             for (LONG i = 0; i < n; ++i) out[i] = (v + m_offset[x0 + i]) * m_scale;
             return;
         }
         const float off = m_offset[y];
-        for (LONG i = 0; i < n; ++i) out[i] = (U(x0 + i, m_ctx.width) + off) * m_scale;
+        for (LONG i = 0; i < n; ++i) out[i] = (PixelCentre(x0 + i, m_ctx.width) + off) * m_scale;
     }
 
 private:
@@ -194,9 +196,9 @@ private:
 class CombShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const int teeth = IP(0);
-        if (IP(1) == 1) {  // vertical teeth, moving down and up in turn
-            const float v = U(y, m_ctx.height);
+        const int teeth = IntProperty(0);
+        if (IntProperty(1) == 1) {  // vertical teeth, moving down and up in turn
+            const float v = PixelCentre(y, m_ctx.height);
             const float scale = static_cast<float>(teeth) / static_cast<float>(m_ctx.width);
             for (LONG i = 0; i < n; ++i) {
                 const std::int32_t band = static_cast<std::int32_t>((static_cast<float>(x0 + i) + 0.5f) * scale);
@@ -206,20 +208,20 @@ public:
         }
         const bool odd = (y * teeth / m_ctx.height) & 1;
         const float base = odd ? 1.0f : 0.0f, sign = odd ? -1.0f : 1.0f;
-        for (LONG i = 0; i < n; ++i) out[i] = base + sign * U(x0 + i, m_ctx.width);
+        for (LONG i = 0; i < n; ++i) out[i] = base + sign * PixelCentre(x0 + i, m_ctx.width);
     }
 };
 
 class StaircaseShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const LONG steps = IP(0);
-        const int c = IP(1);
+        const LONG steps = IntProperty(0);
+        const int corner = IntProperty(1);
         LONG cy = y * steps / m_ctx.height;
-        if (c >= 2) cy = steps - 1 - cy;
+        if (corner >= 2) cy = steps - 1 - cy;
         const float inv = 1.0f / static_cast<float>(2 * steps - 1);
         const float scale = static_cast<float>(steps) / static_cast<float>(m_ctx.width);
-        const bool flip = c == 1 || c == 3;
+        const bool flip = corner == 1 || corner == 3;
         const float origin = flip ? static_cast<float>(steps - 1) : 0.0f, sign = flip ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
             const float cx = origin + sign * FastFloor((static_cast<float>(x0 + i) + 0.5f) * scale);

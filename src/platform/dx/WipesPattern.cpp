@@ -25,8 +25,8 @@ inline float Frac(float t) { return t - FastFloor(t); }
 class BlindsShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float bands = static_cast<float>(IP(0));
-        const int axis = IP(1);
+        const float bands = static_cast<float>(IntProperty(0));
+        const int axis = IntProperty(1);
         const float v = U(y, m_ctx.height);
         if (axis == 0) {
             const float f = Frac(v * bands);
@@ -44,9 +44,9 @@ public:
 class CheckerShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float cell = static_cast<float>(m_ctx.width) / static_cast<float>(IP(0));
+        const float cell = static_cast<float>(m_ctx.width) / static_cast<float>(IntProperty(0));
         const float inv = 1.0f / cell;
-        const bool down = IP(1) == 1;
+        const bool down = IntProperty(1) == 1;
         const float fy = (static_cast<float>(y) + 0.5f) * inv;
         const float cy = FastFloor(fy);
         for (LONG i = 0; i < n; ++i) {
@@ -62,7 +62,7 @@ public:
 class StripsShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const float strips = static_cast<float>(IP(0));
+        const float strips = static_cast<float>(IntProperty(0));
         const float v = U(y, m_ctx.height);
         for (LONG i = 0; i < n; ++i) {
             const float t = (U(x0 + i, m_ctx.width) + v) * 0.5f;
@@ -74,7 +74,7 @@ public:
 class DissolveShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const std::uint32_t seed = static_cast<std::uint32_t>(IP(0)) * 0x9E3779B9u;
+        const std::uint32_t seed = static_cast<std::uint32_t>(IntProperty(0)) * 0x9E3779B9u;
         const std::uint32_t row = static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ seed;
         for (LONG i = 0; i < n; ++i) out[i] = HashUnit(static_cast<std::uint32_t>(x0 + i) * 0xC2B2AE3Du ^ row);
     }
@@ -83,9 +83,9 @@ public:
 class RandomBarsShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const LONG width = IP(0);
-        const std::uint32_t seed = static_cast<std::uint32_t>(IP(2)) * 0x9E3779B9u;
-        if (IP(1) == 0) {
+        const LONG width = IntProperty(0);
+        const std::uint32_t seed = static_cast<std::uint32_t>(IntProperty(2)) * 0x9E3779B9u;
+        if (IntProperty(1) == 0) {
             const float f = HashUnit(static_cast<std::uint32_t>(y / width) ^ seed);
             for (LONG i = 0; i < n; ++i) out[i] = f;
             return;
@@ -103,8 +103,8 @@ public:
 class RandomBlocksShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const LONG block = IP(0);
-        const std::uint32_t seed = static_cast<std::uint32_t>(IP(1)) * 0x9E3779B9u;
+        const LONG block = IntProperty(0);
+        const std::uint32_t seed = static_cast<std::uint32_t>(IntProperty(1)) * 0x9E3779B9u;
         const std::uint32_t row = static_cast<std::uint32_t>(y / block) * 0x85EBCA77u ^ seed;
         for (LONG i = 0; i < n;) {
             const LONG cell = (x0 + i) / block;
@@ -152,7 +152,7 @@ class CloudShape final : public MaskShape {
 public:
     void Begin(const ShapeContext& c) override {
         MaskShape::Begin(c);
-        m_noise.Build(IP(0), IP(1), c.width, c.height);
+        m_noise.Build(IntProperty(0), IntProperty(1), c.width, c.height);
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float fy = static_cast<float>(y) + 0.5f;
@@ -168,11 +168,11 @@ class BurnShape final : public MaskShape {
 public:
     void Begin(const ShapeContext& c) override {
         MaskShape::Begin(c);
-        m_noise.Build(IP(0), IP(1), c.width, c.height);
+        m_noise.Build(IntProperty(0), IntProperty(1), c.width, c.height);
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float fy = static_cast<float>(y) + 0.5f;
-        const float rough = static_cast<float>(P(2));
+        const float rough = static_cast<float>(Property(2));
         for (LONG i = 0; i < n; ++i)
             out[i] = (1.0f - rough) * U(x0 + i, m_ctx.width) + rough * m_noise.At(static_cast<float>(x0 + i) + 0.5f, fy);
     }
@@ -186,7 +186,7 @@ class LumaShape final : public MaskShape {
 public:
     bool Cacheable() const override { return false; }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const std::uint32_t* row = (IP(0) == 0 ? m_ctx.frame->A(y) : m_ctx.frame->B(y)) + x0;
+        const std::uint32_t* row = (IntProperty(0) == 0 ? m_ctx.frame->A(y) : m_ctx.frame->B(y)) + x0;
         for (LONG i = 0; i < n; ++i) out[i] = static_cast<float>(Luma(row[i])) * (1.0f / 255.0f);
     }
 };
@@ -196,7 +196,7 @@ public:
 class PathShape : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const LONG cols = IP(0), rows = IP(1);
+        const LONG cols = IntProperty(0), rows = IntProperty(1);
         const LONG cy = y * rows / m_ctx.height;
         const float inv = 1.0f / static_cast<float>(cols * rows);
         // Cell by cell: the order lookup and the division happen once per cell.
@@ -218,7 +218,7 @@ class SnakeShape final : public PathShape {
 public:
     void Begin(const ShapeContext& c) override {
         PathShape::Begin(c);
-        const int cols = IP(0), rows = IP(1);
+        const int cols = IntProperty(0), rows = IntProperty(1);
         m_order.resize(static_cast<std::size_t>(cols) * rows);
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < cols; ++k) m_order[r * cols + k] = r * cols + ((r & 1) ? cols - 1 - k : k);
@@ -236,7 +236,7 @@ class SpiralBoxesShape final : public PathShape {
 public:
     void Begin(const ShapeContext& c) override {
         PathShape::Begin(c);
-        const int cols = IP(0), rows = IP(1);
+        const int cols = IntProperty(0), rows = IntProperty(1);
         m_order.assign(static_cast<std::size_t>(cols) * rows, 0);
         // Clockwise from the top-left corner, ring by ring inwards.
         int top = 0, bottom = rows - 1, left = 0, right = cols - 1, k = 0;

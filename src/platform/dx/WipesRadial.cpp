@@ -31,8 +31,8 @@ public:
         MaskShape::Begin(c);
         m_pivot = {c.width * 0.5f, c.height * 0.5f};
         static const float startTurns[4] = {0.25f, 0.0f, 0.75f, 0.5f};
-        m_start = startTurns[IP(0)];
-        m_clockwise = IP(1) == 0;
+        m_start = startTurns[IntProperty(0)];
+        m_clockwise = IntProperty(1) == 0;
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float dy = m_pivot.Dy(y);
@@ -60,8 +60,8 @@ public:
         static const float pivots[4][2] = {{0.5f, 0}, {0.5f, 1}, {0, 0.5f}, {1, 0.5f}};
         // Turn (in turns) at which the sweep starts, so it runs across the picture.
         static const float starts[4] = {0.5f, 0.0f, 0.75f, 0.25f};
-        m_pivot = {pivots[IP(0)][0] * w, pivots[IP(0)][1] * h};
-        m_start = starts[IP(0)];
+        m_pivot = {pivots[IntProperty(0)][0] * w, pivots[IntProperty(0)][1] * h};
+        m_start = starts[IntProperty(0)];
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const float dy = m_pivot.Dy(y);
@@ -95,8 +95,8 @@ class PinwheelShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const Pivot pivot{m_ctx.width * 0.5f, m_ctx.height * 0.5f};
-        const float blades = static_cast<float>(IP(0));
-        const bool clockwise = IP(1) == 0;
+        const float blades = static_cast<float>(IntProperty(0));
+        const bool clockwise = IntProperty(1) == 0;
         const float dy = pivot.Dy(y);
         const float base = clockwise ? 1.0f : 0.0f, sign = clockwise ? -1.0f : 1.0f;
         for (LONG i = 0; i < n; ++i) {
@@ -111,7 +111,7 @@ public:
 class CornerSweepShape final : public MaskShape {
 public:
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
-        const int c = IP(0);
+        const int c = IntProperty(0);
         const bool right = c == 1 || c == 3, bottom = c >= 2;
         const float w = static_cast<float>(m_ctx.width), h = static_cast<float>(m_ctx.height);
         // Distances from the corner's two edges, both positive inside the picture.
@@ -132,8 +132,8 @@ public:
     }
     void Field(LONG y, LONG x0, LONG n, float* out) const override {
         const Pivot pivot{m_ctx.width * 0.5f, m_ctx.height * 0.5f};
-        const float turns = static_cast<float>(IP(0));
-        const bool clockwise = IP(1) == 0;
+        const float turns = static_cast<float>(IntProperty(0));
+        const bool clockwise = IntProperty(1) == 0;
         const float scale = 1.0f / (turns + 1.0f);
         const float dy = pivot.Dy(y);
         const float base = clockwise ? 1.0f : 0.0f, sign = clockwise ? -1.0f : 1.0f;

@@ -37,8 +37,8 @@ struct Lights {
 
 class Renderer {
 public:
-    Renderer(const ViewSetup& view, Device& device) : m_view(view), m_s(device.Scratch()) {
-        m_s.deferred.clear();
+    Renderer(const ViewSetup& view, Device& device) : m_view(view), m_scratch(device.Scratch()) {
+        m_scratch.deferred.clear();
         m_lightsOn = (device.GetQuality() & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
         m_gouraud = (device.GetQuality() & D3DRMSHADE_MASK) != D3DRMSHADE_FLAT;
         m_sorted = (device.GetRenderMode() & D3DRMRENDERMODE_SORTEDTRANSPARENCY) != 0;
@@ -52,14 +52,14 @@ public:
         m_halfY = view.uniformScaling ? std::max(w, h) / 2 : h / 2;
         m_guardX = kGuardBand / std::max(1.0f, m_halfX);
         m_guardY = kGuardBand / std::max(1.0f, m_halfY);
-        dx::DxSurface* s = device.Surface();
-        m_target.color = s->Row(0);
+        dx::DxSurface* surface = device.Surface();
+        m_target.color = surface->Row(0);
         m_target.depth = device.Depth().data();
-        m_target.pitch = s->Width();
+        m_target.pitch = surface->Width();
         m_target.left = std::max(0, view.left);
         m_target.top = std::max(0, view.top);
-        m_target.right = std::min<int>(s->Width(), view.left + view.width);
-        m_target.bottom = std::min<int>(s->Height(), view.top + view.height);
+        m_target.right = std::min<int>(surface->Width(), view.left + view.width);
+        m_target.bottom = std::min<int>(surface->Height(), view.top + view.height);
     }
 
     void GatherLights(const Frame& frame, const Affine& world, int depth) {
@@ -83,9 +83,9 @@ public:
 
     void DrawDeferred() {
         if (m_sorted)
-            std::stable_sort(m_s.deferred.begin(), m_s.deferred.end(),
+            std::stable_sort(m_scratch.deferred.begin(), m_scratch.deferred.end(),
                              [](const Deferred& a, const Deferred& b) { return a.key > b.key; });
-        for (Deferred& d : m_s.deferred) {
+        for (Deferred& d : m_scratch.deferred) {
             if (d.state.texture) d.state.texture = &d.texture;
             DrawTriangle(m_target, d.state, d.v[0], d.v[1], d.v[2]);
         }
@@ -147,9 +147,9 @@ private:
             return;
         }
         Deferred d{{a, b, c}, state, state.texture ? *state.texture : RasterTexture{}, (a.z + b.z + c.z) / 3,
-                   m_s.deferred.size()};
+                   m_scratch.deferred.size()};
         d.state.blend = true;
-        m_s.deferred.push_back(d);
+        m_scratch.deferred.push_back(d);
     }
 
     void ClipAndEmit(const ClipVertex (&tri)[3], unsigned codes, const RasterState& state, bool translucent) {
@@ -215,21 +215,21 @@ private:
         // Depth runs along the camera's facing: its z axis, or -z when right-handed.
         const float depthSign = m_view.rightHanded ? -1.0f : 1.0f;
         const std::size_t count = mesh.positions.size();
-        m_s.clip.resize(count);
-        m_s.codes.resize(count);
-        m_s.screen.resize(count);
+        m_scratch.clip.resize(count);
+        m_scratch.codes.resize(count);
+        m_scratch.screen.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const Vec3 c = toView.Apply(mesh.positions[i]);
-            ClipVertex& v = m_s.clip[i];
+            ClipVertex& v = m_scratch.clip[i];
             const float depth = depthSign * c.z;
             v.X = c.x * kx;
             v.Y = c.y * ky;
             v.W = m_view.perspective ? depth : 1.0f;
             v.Z = (depth - front) * zScale;
-            m_s.codes[i] = std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.W)
+            m_scratch.codes[i] = std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z) && std::isfinite(v.W)
                                ? Outcode(v)
                                : kUnusable;
-            if (m_s.codes[i] == 0) m_s.screen[i] = Project(v);
+            if (m_scratch.codes[i] == 0) m_scratch.screen[i] = Project(v);
         }
     }
 
@@ -239,23 +239,23 @@ private:
     void LightNormals(const MeshData& mesh, const Affine& world) {
         m_vertexNormalsLit = false;
         if (!m_lightsOn) return;
-        m_s.normalLight.resize(mesh.normals.size());
+        m_scratch.normalLight.resize(mesh.normals.size());
         for (std::size_t i = 0; i < mesh.normals.size(); ++i)
-            m_s.normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
+            m_scratch.normalLight[i] = m_lights.Shade(Normalize(world.Linear(mesh.normals[i])));
     }
 
     Vec3 CornerLight(MeshBuilder& builder, const Corner& c, const Affine& world) {
         if (!m_lightsOn) return kWhite;
-        if (c.normal != kNoNormal) return m_s.normalLight[c.normal];
+        if (c.normal != kNoNormal) return m_scratch.normalLight[c.normal];
         if (!m_vertexNormalsLit) {
             const std::vector<Vec3>& normals = builder.VertexNormals();
             const std::size_t count = builder.Data().positions.size();
-            m_s.vertexLight.resize(count);
+            m_scratch.vertexLight.resize(count);
             for (std::size_t i = 0; i < count; ++i)
-                m_s.vertexLight[i] = m_lights.Shade(Normalize(world.Linear(normals[i])));
+                m_scratch.vertexLight[i] = m_lights.Shade(Normalize(world.Linear(normals[i])));
             m_vertexNormalsLit = true;
         }
-        return m_s.vertexLight[c.vertex];
+        return m_scratch.vertexLight[c.vertex];
     }
 
     // Step 3: the face's raster state: shading, perspective, its texture,
@@ -282,13 +282,13 @@ private:
         const D3DCOLOR faceColor = mesh.faceColor[f];
         const bool hasColors = !mesh.vertexColors.empty();
         const bool hasUV = !mesh.uv.empty();
-        m_s.corner.resize(count);
+        m_scratch.corner.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const Corner& c = mesh.corners[first + i];
             const D3DCOLOR base = hasColors ? mesh.vertexColors[c.vertex] : faceColor;
             const Vec3 light = m_gouraud ? CornerLight(builder, c, world) : face.flatLight;
-            RasterVertex& v = m_s.corner[i];
-            if (m_s.codes[c.vertex] == 0) v = m_s.screen[c.vertex];
+            RasterVertex& v = m_scratch.corner[i];
+            if (m_scratch.codes[c.vertex] == 0) v = m_scratch.screen[c.vertex];
             v.r = static_cast<float>((base >> 16) & 255) * (1.0f / 255.0f) * light.x;
             v.g = static_cast<float>((base >> 8) & 255) * (1.0f / 255.0f) * light.y;
             v.b = static_cast<float>(base & 255) * (1.0f / 255.0f) * light.z;
@@ -304,18 +304,18 @@ private:
     // inside is drawn as it is; one across the volume's edge is clipped.
     void EmitFan(const MeshData& mesh, std::size_t f, const FaceState& face) {
         const std::uint32_t first = mesh.faceStart[f], count = mesh.FaceSize(f);
-        const RasterVertex* corner = m_s.corner.data();
+        const RasterVertex* corner = m_scratch.corner.data();
         const std::uint32_t i0 = mesh.corners[first].vertex;
         for (std::uint32_t i = 1; i + 1 < count; ++i) {
             const std::uint32_t i1 = mesh.corners[first + i].vertex, i2 = mesh.corners[first + i + 1].vertex;
-            const unsigned c0 = m_s.codes[i0], c1 = m_s.codes[i1], c2 = m_s.codes[i2];
+            const unsigned c0 = m_scratch.codes[i0], c1 = m_scratch.codes[i1], c2 = m_scratch.codes[i2];
             if ((c0 & c1 & c2) || ((c0 | c1 | c2) & kUnusable)) continue;
             if ((c0 | c1 | c2) == 0) {
                 Emit(corner[0], corner[i], corner[i + 1], face.state, face.translucent);
                 continue;
             }
-            const ClipVertex tri[3] = {Coloured(m_s.clip[i0], corner[0]), Coloured(m_s.clip[i1], corner[i]),
-                                       Coloured(m_s.clip[i2], corner[i + 1])};
+            const ClipVertex tri[3] = {Coloured(m_scratch.clip[i0], corner[0]), Coloured(m_scratch.clip[i1], corner[i]),
+                                       Coloured(m_scratch.clip[i2], corner[i + 1])};
             ClipAndEmit(tri, c0 | c1 | c2, face.state, face.translucent);
         }
     }
@@ -337,7 +337,7 @@ private:
     bool m_sorted = true;
     bool m_vertexNormalsLit = false;  // for the mesh being drawn
     float m_cx = 0, m_cy = 0, m_halfX = 1, m_halfY = 1, m_guardX = 1, m_guardY = 1;
-    RenderScratch& m_s;
+    RenderScratch& m_scratch;  // the device's buffers, reused from frame to frame
 };
 
 }  // namespace
