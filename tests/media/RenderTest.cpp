@@ -27,7 +27,9 @@ TEST_P(RenderFailure, FailsAndLeavesTheGraphEmpty) {
     EXPECT_EQ(Query<IMediaErrorInfo>(graph, IID_IMediaErrorInfo)->GetFailure(&failure), S_OK);
     EXPECT_EQ(failure.hr, hr);
     EXPECT_FALSE(failure.cause.empty());
-    if (GetParam().cause) EXPECT_EQ(failure.cause, GetParam().cause);
+    if (GetParam().cause) {
+        EXPECT_EQ(failure.cause, GetParam().cause);
+    }
     auto control = Query<IMediaControl>(graph, IID_IMediaControl);
     EXPECT_EQ(control->Run(), VFW_E_WRONG_STATE);
     auto video = Query<IBasicVideo>(graph, IID_IBasicVideo);

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A graph that knows no more than the code still says which.
         FailureCase{"PlaybackAbortedWithoutWords", true, "", kCantPlay + "\n\nerror 0x80040265",
                     "pomrel error playback: playing \"%s\" failed: error 0x80040265"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScriptedPlayerTest, AUserAbortStopsWithoutAMessage) {
     StartOn();

@@ -128,7 +128,7 @@ void RunAside(const char* what, std::function<void()> work) {
         entry.thread = std::thread([&list, &entry, work = std::move(work)] {
             work();
             {
-                std::lock_guard lock(list.lock);
+                std::lock_guard endedLock(list.lock);
                 entry.ended = true;
             }
             list.ended.notify_all();
