@@ -1,4 +1,5 @@
 #include "DxTestSupport.h"
+#include "support/TransformCatalog.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +19,19 @@ CComPtr<IDXTransformFactory> TransformFactory() {
                                         reinterpret_cast<void**>(&factory));
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     return factory;
+}
+
+CComPtr<IDXTransform> MakeNamedTransform(const std::string& name) {
+    const CLSID id = TransformNamed(CATID_DXImageTransform, name);
+    if (id == GUID_NULL) {
+        ADD_FAILURE() << "no transform named " << name;
+        return {};
+    }
+    CComPtr<IDXTransform> t;
+    const HRESULT hr = TransformFactory()->CreateTransform(nullptr, 0, nullptr, 0, nullptr, nullptr, id,
+                                                           IID_IDXTransform, reinterpret_cast<void**>(&t));
+    EXPECT_EQ(hr, S_OK) << name << ": " << Hr(hr);
+    return t;
 }
 
 CComPtr<IDXSurfaceFactory> SurfaceFactory() {

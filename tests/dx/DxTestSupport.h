@@ -18,6 +18,9 @@ std::string Hr(HRESULT hr);
 // The factory and its surface face; both fail the test when they cannot be made.
 CComPtr<IDXTransformFactory> TransformFactory();
 CComPtr<IDXSurfaceFactory> SurfaceFactory();
+// The 2-D transform with that display name, made by the factory; empty (and
+// the test failed) when there is none or it cannot be made.
+CComPtr<IDXTransform> MakeNamedTransform(const std::string& name);
 
 CComPtr<IDXSurface> NewSurface(LONG width, LONG height, const GUID& format = DDPF_PMARGB32);
 // Premultiplied pixels of the whole surface, row by row.

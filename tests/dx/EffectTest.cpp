@@ -1,7 +1,6 @@
 // The animation and scaling faces, bounds, blending with the output, and a
 // few transforms whose pictures are easy to state exactly.
 #include "DxTestSupport.h"
-#include "support/TransformCatalog.h"
 
 #include <cmath>
 
@@ -9,21 +8,8 @@ using namespace dxtest;
 
 namespace {
 
-CComPtr<IDXTransform> Make(const char* name) {
-    const CLSID id = TransformNamed(CATID_DXImageTransform, name);
-    if (id == GUID_NULL) {
-        ADD_FAILURE() << "no transform named " << name;
-        return {};
-    }
-    CComPtr<IDXTransform> t;
-    EXPECT_EQ(TransformFactory()->CreateTransform(nullptr, 0, nullptr, 0, nullptr, nullptr, id, IID_IDXTransform,
-                                                  reinterpret_cast<void**>(&t)),
-              S_OK);
-    return t;
-}
-
 TEST(Effect, ProgressAndDurationKeepTheirRanges) {
-    CComPtr<IDXTransform> t = Make("Crossfade");
+    CComPtr<IDXTransform> t = MakeNamedTransform("Crossfade");
     CComPtr<IDXEffect> e;
     ASSERT_EQ(t.QueryInterface(IID_IDXEffect, &e), S_OK);
     float v = -1;
@@ -40,7 +26,7 @@ TEST(Effect, ProgressAndDurationKeepTheirRanges) {
 }
 
 TEST(Effect, OutputSizeScalesAndCanKeepTheInputsShape) {
-    CComPtr<IDXTransform> t = Make("Crossfade");
+    CComPtr<IDXTransform> t = MakeNamedTransform("Crossfade");
     CComPtr<IDXTScaleOutput> scale;
     ASSERT_EQ(t.QueryInterface(IID_IDXTScaleOutput, &scale), S_OK);
     CComPtr<IDXSurface> a = NewSurface(40, 20), out = NewSurface(100, 100);
@@ -67,7 +53,7 @@ TEST(Effect, OutputSizeScalesAndCanKeepTheInputsShape) {
 }
 
 TEST(Effect, BlendWithOutputCompositesOverWhatIsThere) {
-    CComPtr<IDXTransform> t = Make("Alpha");  // a half-transparent copy of its input at full progress
+    CComPtr<IDXTransform> t = MakeNamedTransform("Alpha");  // a half-transparent copy of its input at full progress
     CComPtr<IDXEffect> e;
     ASSERT_EQ(t.QueryInterface(IID_IDXEffect, &e), S_OK);
     CComPtr<IDXSurface> a = NewSurface(4, 1), out = NewSurface(4, 1);
@@ -91,7 +77,7 @@ TEST(Effect, BlendWithOutputCompositesOverWhatIsThere) {
 }
 
 TEST(Effect, OutputsInOtherFormatsReceiveConvertedPixels) {
-    CComPtr<IDXTransform> t = Make("Crossfade");
+    CComPtr<IDXTransform> t = MakeNamedTransform("Crossfade");
     CComPtr<IDXSurface> a = NewSurface(3, 1), out = NewSurface(3, 1, DDPF_ARGB32);
     Fill(a, {0x80400000u, 0xFF00FF00u, 0u});
     IUnknown* ins[1] = {a.p()};
@@ -130,7 +116,7 @@ TEST(Wipes, HardEdgedHalfWayWipesSplitThePicture) {
         {"Barn Doors", 0, [](LONG x, LONG) { return x >= 4 && x < 12; }},
     };
     for (const Case& c : cases) {
-        CComPtr<IDXTransform> t = Make(c.name);
+        CComPtr<IDXTransform> t = MakeNamedTransform(c.name);
         CComPtr<IDXEffect> e;
         CComPtr<IDXTPropertyDescription> p;
         ASSERT_EQ(t.QueryInterface(IID_IDXEffect, &e), S_OK);
@@ -160,7 +146,7 @@ TEST(Wipes, SoftnessMakesARampAcrossTheEdge) {
     CComPtr<IDXSurface> a = NewSurface(w, h), b = NewSurface(w, h), out = NewSurface(w, h);
     FillColor(a, 0xFF000000u);
     FillColor(b, 0xFFFFFFFFu);
-    CComPtr<IDXTransform> t = Make("Wipe");
+    CComPtr<IDXTransform> t = MakeNamedTransform("Wipe");
     CComPtr<IDXEffect> e;
     CComPtr<IDXTPropertyDescription> p;
     t.QueryInterface(IID_IDXEffect, &e);

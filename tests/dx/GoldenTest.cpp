@@ -3,7 +3,6 @@
 // and checked by eye; a later change that moves any channel by more than one
 // step fails here.
 #include "DxTestSupport.h"
-#include "support/TransformCatalog.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,15 +31,8 @@ QString GoldenPath(const std::string& name, float progress) {
 }
 
 std::vector<std::uint32_t> Render(const std::string& name, float progress) {
-    const CLSID id = TransformNamed(CATID_DXImageTransform, name);
-    if (id == GUID_NULL) {
-        ADD_FAILURE() << "no transform " << name;
-        return {};
-    }
-    CComPtr<IDXTransform> t;
-    EXPECT_EQ(TransformFactory()->CreateTransform(nullptr, 0, nullptr, 0, nullptr, nullptr, id, IID_IDXTransform,
-                                                  reinterpret_cast<void**>(&t)),
-              S_OK);
+    CComPtr<IDXTransform> t = MakeNamedTransform(name);
+    if (!t) return {};
     CComPtr<IDXSurface> a = NewSurface(kW, kH), b = NewSurface(kW, kH), out = NewSurface(kW, kH);
     Fill(a, Pattern(kW, kH, 0));
     Fill(b, Pattern(kW, kH, 3));
