@@ -3,6 +3,8 @@
 #include "app/EffectMedia.h"
 #include "platform/afx/DC.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTabBar>
 
 #include <cstring>
@@ -132,6 +134,39 @@ TEST_F(SheetTest, SlidersActAtOnceAndCancelKeepsTheRest) {
     EXPECT_DOUBLE_EQ(Doc()->m_dRate, 1.0);
     // The click reached the document at once; the window style waits.
     EXPECT_TRUE(Doc()->m_bWindowless);
+}
+
+// The classic track bar's keys: Up, Left and PageUp lower the position, as
+// its line-up and page-up codes do; the page step is a fifth of the range.
+TEST_F(SheetTest, KeysOnTheAudioSlidersMoveThemAsTheClassicTrackBar) {
+    StartOn();
+    struct Case {
+        Qt::Key key;
+        int volume;   // from -5000
+        int balance;  // from 0
+    };
+    const Case cases[] = {
+        {Qt::Key_Up, -5001, -1},          {Qt::Key_Left, -5001, -1},        {Qt::Key_Down, -4999, 1},
+        {Qt::Key_Right, -4999, 1},        {Qt::Key_PageUp, -7000, -4000},   {Qt::Key_PageDown, -3000, 4000},
+        {Qt::Key_Home, -10000, -10000},   {Qt::Key_End, 0, 10000},
+    };
+    for (const Case& c : cases) {
+        Doc()->m_nVolume = -5000;
+        Doc()->m_nBalance = 0;
+        OpenSheet([&](CTavrinSheet& sheet) {
+            for (int id : {IDC_VOLUME, IDC_BALANCE}) {
+                auto* slider = Widget<QSlider>(sheet.m_pageMedia, id);
+                EXPECT_NE(slider, nullptr);
+                if (!slider) continue;
+                QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+                QCoreApplication::sendEvent(slider, &press);
+            }
+            // Heard at once, as a move by the hand is.
+            EXPECT_EQ(Graph()->volume, c.volume) << c.key;
+            EXPECT_EQ(Graph()->balance, c.balance) << c.key;
+            return IDCANCEL;
+        });
+    }
 }
 
 TEST_F(SheetTest, MutedDocumentStaysSilentWhileTheVolumeSlides) {

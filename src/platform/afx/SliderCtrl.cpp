@@ -1,6 +1,7 @@
 #include "platform/afx/SliderCtrl.h"
 
 #include "platform/afx/QtHandles.h"
+#include "platform/afx/TrackBarImpl.h"
 #include "platform/afx/WndImpl.h"
 
 #include <QAbstractSlider>
@@ -11,18 +12,6 @@ namespace {
 QSlider* SliderOf(const CWnd* wnd) {
     return wnd->Impl() ? qobject_cast<QSlider*>(wnd->Impl()->widget()) : nullptr;
 }
-
-UINT CodeOf(int action) {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return TB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub: return TB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd: return TB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub: return TB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum: return TB_TOP;
-    case QAbstractSlider::SliderToMaximum: return TB_BOTTOM;
-    default: return TB_THUMBTRACK;
-    }
-}
 }  // namespace
 
 CSliderCtrl::CSliderCtrl() = default;
@@ -31,8 +20,8 @@ CSliderCtrl::~CSliderCtrl() = default;
 BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!parent || !parent->GetSafeHwnd() || GetSafeHwnd()) return FALSE;
     m_nID = id;
-    auto* slider = new QSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal,
-                               platform::WidgetFromHandle(parent->GetSafeHwnd()));
+    auto* slider = new platform::TrackBarSlider((style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal,
+                                                platform::WidgetFromHandle(parent->GetSafeHwnd()));
     slider->setTickPosition((style & TBS_NOTICKS) ? QSlider::NoTicks
                             : (style & TBS_BOTH)  ? QSlider::TicksBothSides
                                                   : QSlider::TicksBelow);
@@ -43,7 +32,8 @@ BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     auto* impl = new platform::WndImpl(this, slider);
     impl->style = style | WS_CHILD_STYLE;
     AttachImpl(impl);
-    QObject::connect(slider, &QAbstractSlider::actionTriggered, [this](int action) { m_nLastCode = CodeOf(action); });
+    QObject::connect(slider, &QAbstractSlider::actionTriggered,
+                     [this](int action) { m_nLastCode = platform::TrackBarCode(action); });
     QObject::connect(slider, &QAbstractSlider::valueChanged, [this, slider](int) {
         Scrolled(slider->isSliderDown() ? TB_THUMBTRACK : m_nLastCode);
         m_nLastCode = TB_THUMBTRACK;
@@ -57,10 +47,7 @@ BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 void CSliderCtrl::Scrolled(UINT code) {
-    CWnd* parent = GetParent();
-    if (!parent) return;
-    const WPARAM wParam = static_cast<WPARAM>(MAKELPARAM(static_cast<int>(code), GetPos()));
-    parent->SendMessage(WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(static_cast<CWnd*>(this)));
+    if (QSlider* s = SliderOf(this)) platform::SendTrackBarScroll(s, GetParent(), this, GetDlgCtrlID(), code);
 }
 
 void CSliderCtrl::TrackTo(int pos) {
