@@ -42,6 +42,16 @@ CTavrinDoc* Doc() {
     return app ? app->m_pDoc : nullptr;
 }
 
+// The slider position of a progress, truncated. A progress made from a
+// position (position x 0.002) is a float a little off the exact value, so a
+// product just short of the integer still counts as that integer: else a
+// step to 251 came back as 250 at the key's release.
+int SliderPosOf(float progress) {
+    constexpr double kRoundingSlack = 1e-3;
+    const double steps = static_cast<double>(progress) * CTavrinPageTransform::kProgressSteps;
+    return static_cast<int>(steps + (steps < 0 ? -kRoundingSlack : kRoundingSlack));
+}
+
 // The user's message for a failed load, with the cause in its detail line.
 void ShowLoadFailure(UINT messageId, HRESULT hr, int line) {
     char detail[128];
@@ -193,7 +203,7 @@ void CTavrinPageTransform::OnTransformSelected() {
     for (int n = 0; n < 3; ++n) m_inputButtons[n].EnableWindow(enable[n]);
     if (ok) CheckInputCount(view->m_nShownInputCount);
 
-    SetSliderPos(static_cast<int>(view->m_fProgress * kProgressSteps));
+    SetSliderPos(SliderPosOf(view->m_fProgress));
     LOG_DEBUG("transforms", "row %d \"%s\" chosen: %s, %s", m_nSelectedRow,
               m_transformList.GetText(m_nSelectedRow).c_str(), ok ? "created" : "failed",
               animated ? "animated" : "not animated");
@@ -203,7 +213,7 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     CWnd* source = ScrollSource(scrollBar);
     CTavrinView* view = View();
     if (!view || !source || source->GetDlgCtrlID() != static_cast<int>(IDC_PROGRESS)) return;
-    int step = static_cast<int>(view->m_fProgress * kProgressSteps);
+    int step = SliderPosOf(view->m_fProgress);
     switch (code) {
     case TB_THUMBPOSITION:
     case TB_THUMBTRACK: step = static_cast<int>(pos); break;

@@ -462,6 +462,34 @@ TEST_F(TransformPageTest, ArrowKeyAgainstTheStartStillReachesTheView) {
     });
 }
 
+// The keys send the classic track bar's codes, which the page turns into
+// steps of 1 and 10 the way they point: Up and PageUp lower the progress.
+TEST_F(TransformPageTest, KeysOnTheSliderStepTheProgressTheClassicWay) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        ChooseNamed(page, "Wipe");
+        QSlider* slider = Widget<QSlider>(page, IDC_PROGRESS);
+        ASSERT_NE(slider, nullptr);
+        struct Case {
+            Qt::Key key;
+            float progress;  // from 0.5
+            int slider;
+        };
+        const Case cases[] = {
+            {Qt::Key_Up, 0.498f, 249},     {Qt::Key_Left, 0.498f, 249}, {Qt::Key_Down, 0.502f, 251},
+            {Qt::Key_Right, 0.502f, 251},  {Qt::Key_PageUp, 0.48f, 240}, {Qt::Key_PageDown, 0.52f, 260},
+        };
+        for (const Case& c : cases) {
+            View()->SetProgress(0.5f, nullptr);
+            page.m_progress.SetPos(250);
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QCoreApplication::sendEvent(slider, &press);
+            EXPECT_NEAR(View()->m_fProgress, c.progress, 1e-6) << c.key;
+            EXPECT_EQ(slider->value(), c.slider) << c.key;
+        }
+    });
+}
+
 TEST_F(TransformPageTest, ColourFieldTakesTheColourAsTyped) {
     StartOn();
     OnPage([&](CTavrinPageTransform& page) {
