@@ -293,21 +293,37 @@ TEST_F(TransformPageTest, SettingsWithoutPropertiesOpenNothing) {
 
 TEST_F(TransformPageTest, SaveWritesThePngOfTheView) {
     StartOn();
-    const std::string path = (m_dir / "saved.png").string();
+    // The dialog's default extension goes to a name typed without one.
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"saved-blur", "saved-blur.png"},
+                          {"saved.png", "saved.png"},
+                          {"picture.PNG", "picture.PNG"},
+                          {"shot.jpeg", "shot.jpeg"},
+                          {"folder.d/plain", "folder.d/plain.png"}};
+    std::filesystem::create_directories(m_dir / "folder.d");
     OnPage([&](CTavrinPageTransform& page) {
         ChooseNamed(page, "Wipe");
-        platform::FileDialogRequest asked;
-        const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest& r) {
-            asked = r;
-            return std::vector<std::string>{path};
-        }});
-        Click(page, IDC_SAVE);
-        EXPECT_FALSE(asked.open);
-        EXPECT_EQ(asked.filter, "Image Files (*.png)|*.png|All Files (*.*)|*.*||");
+        for (const Case& c : cases) {
+            platform::FileDialogRequest asked;
+            const platform::ScopedSeams seams({.fileDialog = [&](const platform::FileDialogRequest& r) {
+                asked = r;
+                return std::vector<std::string>{(m_dir / c.typed).string()};
+            }});
+            Click(page, IDC_SAVE);
+            EXPECT_FALSE(asked.open);
+            EXPECT_EQ(asked.filter, "Image Files (*.png)|*.png|All Files (*.*)|*.*||");
+            EXPECT_EQ(asked.defaultExt, "png");
+            QImage saved(QString::fromStdString((m_dir / c.written).string()));
+            EXPECT_FALSE(saved.isNull()) << c.typed << " was not written as " << c.written;
+            EXPECT_GT(saved.width(), 0);
+            if (std::string(c.typed) != c.written) {
+                EXPECT_FALSE(std::filesystem::exists(m_dir / c.typed)) << c.typed;
+            }
+        }
     });
-    QImage saved(QString::fromStdString(path));
-    ASSERT_FALSE(saved.isNull()) << path;
-    EXPECT_GT(saved.width(), 0);
 }
 
 TEST_F(TransformPageTest, OpenMenuLoadsOrReportsTheFailureInItsOwnWords) {

@@ -59,10 +59,21 @@ QStringList ListedAsOfOld(const QFileDialog& dialog) {
     return files;
 }
 
+// A name to save under gets the default extension when its file name has
+// no dot, as the toolkit's dialog adds it (and asks about overwriting the
+// file with it); names answered by a test get the same.
+std::string WithDefaultExtension(const std::string& path, const std::string& ext) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (ext.empty() || name.empty() || name.find('.') != std::string::npos) return path;
+    return path + "." + ext;
+}
+
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, const char*, const char*, DWORD flags, const char* filter, CWnd*)
-    : m_bOpen(openFileDialog) {
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char*, DWORD flags, const char* filter,
+                         CWnd*)
+    : m_bOpen(openFileDialog), m_strDefExt(defaultExt ? defaultExt : "") {
     m_ofn.Flags = flags;
     if (filter) m_ofn.lpstrFilter = filter;
 }
@@ -76,6 +87,7 @@ int CFileDialog::DoModal() {
     request.filter = m_ofn.lpstrFilter;
     request.initialDir = m_ofn.lpstrInitialDir;
     request.title = m_ofn.lpstrTitle;
+    request.defaultExt = m_strDefExt;
     m_selection.clear();
     if (const platform::FileDialogHandler answer = platform::CurrentSeams().fileDialog) {
         m_selection = answer(request);
@@ -84,6 +96,7 @@ int CFileDialog::DoModal() {
                            QString::fromStdString(request.initialDir), ToQtFilter(request.filter));
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (!m_bOpen) dialog.setDefaultSuffix(QString::fromStdString(m_strDefExt));
         dialog.setFileMode(!m_bOpen                ? QFileDialog::AnyFile
                            : request.multiSelect ? QFileDialog::ExistingFiles
                                                  : QFileDialog::ExistingFile);
@@ -97,6 +110,8 @@ int CFileDialog::DoModal() {
             for (const QString& f : ListedAsOfOld(dialog)) m_selection.push_back(QFile::encodeName(f).toStdString());
         }
     }
+    if (!m_bOpen)
+        for (std::string& path : m_selection) path = WithDefaultExtension(path, m_strDefExt);
     return m_selection.empty() ? IDCANCEL : IDOK;
 }
 

@@ -1,4 +1,5 @@
-// The open-file dialog (multi-select, filters), answerable by tests.
+// The open- and save-file dialogs (multi-select, filters, a default
+// extension), answerable by tests.
 #pragma once
 
 #include "platform/Types.h"
@@ -45,6 +46,7 @@ public:
 
 private:
     BOOL m_bOpen;
+    std::string m_strDefExt;
     std::vector<std::string> m_selection;
 };
 
@@ -55,5 +57,7 @@ struct FileDialogRequest {
     std::string filter;
     std::string initialDir;
     std::string title;
+    // Added (after a dot) to a name chosen to save under that has none.
+    std::string defaultExt;
 };
 }  // namespace platform
