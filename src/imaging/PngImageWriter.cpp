@@ -6,6 +6,7 @@
 #include "imaging/PngWriter.h"
 
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Events.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -250,5 +251,6 @@ BOOL WritePngImage(const PngImageRequest& r) {
         PngMessage("Couldn't create png file %s.", path);
         return FALSE;
     }
+    platform::PostEvent("saved", path);
     return TRUE;
 }
