@@ -6,6 +6,7 @@
 #include "platform/afx/WinApp.h"
 #include "platform/afx/Keyboard.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <cmath>
@@ -19,7 +20,12 @@ void ShowStatus(const char* text) {
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->m_wndStatus.SetPaneText(0, text);
 }
 
-bool SpacePressed() { return (GetAsyncKeyState(VK_SPACE) & 1) != 0; }
+// Pressed since the last query, or held down now (as a held key repeats).
+bool SpacePressed() { return (GetAsyncKeyState(VK_SPACE) & 0x8001) != 0; }
+
+// What the key did before the animation (Stop in the main window, the press
+// of ">>" itself) is no request to stop it: only a press from now on is.
+void ForgetEarlierSpace() { static_cast<void>(GetAsyncKeyState(VK_SPACE)); }
 
 // The seconds in the duration box; a value the animation cannot run over
 // becomes one second, and the box says so.
@@ -80,6 +86,7 @@ bool Pause() {
 }  // namespace
 
 void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
+    ForgetEarlierSpace();
     const float duration = ReadDuration(page);
     ShowStatus("Press space to stop.");
     bool backward = start > 0.5f;
@@ -98,6 +105,7 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
                  backward ? "backward" : "forward", duration, cycle.frames,
                  static_cast<unsigned>(cycle.lastFrame - t0), static_cast<unsigned>(cycle.longestGap),
                  cycle.stopped ? ", stopped by the space key" : "");
+        platform::PostEventF("animation", "%s %d", backward ? "backward" : "forward", cycle.frames);
         if (bounce) backward = !backward;
         if (goOn && !Pause()) {
             goOn = false;
@@ -107,4 +115,5 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
         if (!goOn) break;
     }
     view.InvalidateOutput();
+    platform::PostEvent("animation", "over");
 }

@@ -41,6 +41,5 @@ ui_wait_focused() {
   echo "$id"
 }
 
-# The frames of the next run of the animation after mark (its "animated"
-# event): prints "DIRECTION FRAMES".
-ui_wait_run() { e2e_wait_event animated "" "${2:-20}" "$1"; }
+# The next run of the animation to end after mark: prints "DIRECTION FRAMES".
+ui_wait_run() { e2e_wait_event animation '^(forward|backward) ' "${2:-20}" "$1"; }

@@ -91,6 +91,23 @@ TEST_F(AnimationTest, SpaceBeforeTheFirstFrameRendersNothing) {
     EXPECT_EQ(Status(), "No frames rendered");
 }
 
+TEST_F(AnimationTest, SpacePressedBeforeTheStartDoesNotStopIt) {
+    // The key reads as pressed since the last query once (Stop in the main
+    // window, or the press of ">>" itself), then never again.
+    platform::SetAsyncKeyStateAnswer([this](int vk) -> SHORT { return vk == VK_SPACE && ++m_queries == 1 ? 1 : 0; });
+    Animate(page, *View(), 0.0f);
+    EXPECT_GE(page.slider.size(), 3u) << "frames were rendered";
+    EXPECT_EQ(page.slider.back(), 500);
+    EXPECT_EQ(Status(), "Press space to stop");
+}
+
+TEST_F(AnimationTest, SpaceHeldDownStopsItBeforeTheFirstFrame) {
+    platform::SetAsyncKeyStateAnswer([](int vk) -> SHORT { return vk == VK_SPACE ? static_cast<SHORT>(0x8000) : 0; });
+    Animate(page, *View(), 0.0f);
+    EXPECT_EQ(page.slider, std::vector<int>{500});
+    EXPECT_EQ(Status(), "No frames rendered");
+}
+
 TEST_F(AnimationTest, ADurationThatCannotRunBecomesOneSecond) {
     SpaceFrom(1);  // the duration is read before the first frame
     for (const char* typed : {"0", "0.009", "abc", "", "-3", "nan", "inf"}) {
