@@ -346,6 +346,8 @@ void CTavrinPageTransform::SetSliderPos(int position) { m_progress.SetPos(positi
 
 BOOL CTavrinPageTransform::IsBounceChecked() const { return m_bounceBox.GetCheck() == BST_CHECKED; }
 
+void CTavrinPageTransform::PaintNow() { RedrawWindow(RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
 void CTavrinPageTransform::CheckInputCount(unsigned count) {
     for (unsigned n = 0; n < 3; ++n) m_inputButtons[n].SetCheck(n == count ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -62,6 +62,7 @@ public:
     void SetSliderPos(int position) override;
     BOOL IsBounceChecked() const override;
     void CheckInputCount(unsigned count) override;
+    void PaintNow() override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -16,8 +16,12 @@ namespace {
 
 constexpr int kSliderEnd = 500;
 
+// The status pane is painted at once: the run loop waits for the animation.
 void ShowStatus(const char* text) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->m_wndStatus.SetPaneText(0, text);
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!frame) return;
+    frame->m_wndStatus.SetPaneText(0, text);
+    frame->m_wndStatus.UpdateWindow();
 }
 
 // Pressed since the last query, or held down now (as a held key repeats).
@@ -34,6 +38,7 @@ float ReadDuration(CTransformPageLink& page) {
     // Not a number or endless would never let the cycle end.
     if (!(typed >= 0.01) || std::isinf(typed)) {
         page.SetDurationText("1.0");
+        page.PaintNow();
         return 1.0f;
     }
     return static_cast<float>(typed);
@@ -57,6 +62,7 @@ CycleResult RunCycle(CTransformPageLink& page, CTavrinView& view, float duration
     float p = backward ? 1.0f : 0.0f;
     for (;;) {
         page.SetSliderPos(static_cast<int>(p * kSliderEnd));
+        page.PaintNow();
         RECT dirty;
         const bool hasDirty = view.GetDirtyRect(&dirty);
         view.SetProgress(p, hasDirty ? &dirty : nullptr);
@@ -98,6 +104,7 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
         const CycleResult cycle = RunCycle(page, view, duration, backward, t0);
         if (cycle.stopped) goOn = false;
         page.SetSliderPos(backward ? 0 : kSliderEnd);
+        page.PaintNow();
         view.SetProgress(backward ? 0.0f : 1.0f, nullptr);
         const bool rendered = cycle.frames > 0 && cycle.lastFrame != t0;
         ShowStatus(rendered ? "Press space to stop" : "No frames rendered");

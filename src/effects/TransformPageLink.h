@@ -24,6 +24,9 @@ public:
     virtual BOOL IsBounceChecked() const = 0;
     // Checks the radio button for count inputs (0, 1 or 2).
     virtual void CheckInputCount(unsigned count) = 0;
+    // Paints at once what changed on the page: the animation holds the run
+    // loop, which would paint it only after the last frame.
+    virtual void PaintNow() {}
 };
 
 // The document's open transform page, or null while none is open.

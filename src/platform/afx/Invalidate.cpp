@@ -4,6 +4,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/afx/WndImpl.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL) {
@@ -28,4 +31,13 @@ void CWnd::UpdateWindow() {
     m_impl->widget()->repaint(due);
     // A hidden window paints nothing; what it missed stays due for when it shows.
     if (m_impl && m_impl->widget() && m_impl->widget()->isVisible()) m_impl->invalid -= due;
+}
+
+void CWnd::RedrawWindow(UINT flags) {
+    if (!(flags & RDW_UPDATENOW) || !m_impl || !m_impl->widget()) return;
+    UpdateWindow();
+    if (!(flags & RDW_ALLCHILDREN) || !m_impl || !m_impl->widget()) return;
+    // The toolkit's controls ask their top-level window for a paint with a
+    // posted request; only that request is sent now, so nothing else runs.
+    QCoreApplication::sendPostedEvents(m_impl->widget()->window(), QEvent::UpdateRequest);
 }

@@ -35,6 +35,10 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW =
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
+// RedrawWindow flags.
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+
 // SetWindowPos flags and z-order bands.
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
@@ -147,6 +151,11 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);  // null: the whole client area
     void UpdateWindow();
+    // RDW_UPDATENOW paints what is invalid at once, as UpdateWindow does;
+    // with RDW_ALLCHILDREN also what changed in the controls inside its
+    // top-level window (a slider moved, a box's new text). No input is
+    // handled meanwhile: a loop that holds the run loop stays in charge.
+    void RedrawWindow(UINT flags);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void DragAcceptFiles(BOOL accept = TRUE);
