@@ -290,5 +290,7 @@ void CTavrinDoc::OnControl() {
     m_pTransformPage = nullptr;
     delete m_pSheet;
     m_pSheet = nullptr;
+    // A prompt the pages left ("Press space to stop") goes with them.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(frame->m_nIdleText);
     if (CTavrinApp* app = TavrinApp(); app && app->m_pView) app->m_pView->Invalidate(TRUE);
 }

@@ -1,6 +1,7 @@
 #include "SheetFixture.h"
 
 #include "app/EffectMedia.h"
+#include "frame/MainFrame.h"
 #include "platform/afx/DC.h"
 
 #include <QCoreApplication>
@@ -166,6 +167,17 @@ TEST_F(SheetTest, KeysOnTheAudioSlidersMoveThemAsTheClassicTrackBar) {
             EXPECT_EQ(Graph()->balance, c.balance) << c.key;
             return IDCANCEL;
         });
+    }
+}
+
+TEST_F(SheetTest, APromptLeftInTheStatusBarGoesWithTheSheet) {
+    StartOn();
+    for (int button : {IDOK, IDCANCEL}) {
+        OpenSheet([&](CTavrinSheet&) {
+            Frame()->m_wndStatus.SetPaneText(0, "Press space to stop");
+            return button;
+        });
+        EXPECT_EQ(Frame()->m_wndStatus.GetPaneText(0), "Pomrel Player XP") << button;
     }
 }
 

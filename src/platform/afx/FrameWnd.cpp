@@ -6,6 +6,7 @@
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/Menu.h"
+#include "platform/afx/StatusBar.h"
 #include "platform/afx/Strings.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
@@ -166,6 +167,14 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
     // first idle time after it is shown again.
     for (CControlBar* bar : m_bars) {
         if (bar->GetSafeHwnd() && bar->IsVisible()) bar->OnUpdateCmdUI(this, TRUE);
+    }
+}
+
+void CFrameWnd::SetMessageText(UINT id) {
+    for (CControlBar* bar : m_bars) {
+        auto* status = dynamic_cast<CStatusBar*>(bar);
+        if (status && status->GetDlgCtrlID() == AFX_IDW_STATUS_BAR && status->GetSafeHwnd())
+            status->SetPaneText(0, LoadResourceString(id).c_str());
     }
 }
 

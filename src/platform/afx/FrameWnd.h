@@ -71,6 +71,9 @@ public:
 
     // Text shown in the status bar's message pane while nothing else is.
     UINT m_nIdleText = 57345;
+    // Puts the string resource id (m_nIdleText: the idle text) into the
+    // message pane of the frame's status bar (AFX_IDW_STATUS_BAR), if any.
+    void SetMessageText(UINT id);
 
 protected:
     int OnCreate(CREATESTRUCT* cs) override;

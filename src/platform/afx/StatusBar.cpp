@@ -4,6 +4,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Strings.h"
 #include "platform/afx/WndImpl.h"
+#include "platform/sys/Events.h"
 
 #include <QMainWindow>
 
@@ -131,7 +132,10 @@ void CStatusBar::GetItemRect(int index, RECT* rect) const {
 
 BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL update) {
     if (index < 0 || index >= GetCount()) return FALSE;
-    m_panes[static_cast<std::size_t>(index)].text = text ? text : "";
+    std::string& shown = m_panes[static_cast<std::size_t>(index)].text;
+    const std::string wanted = text ? text : "";
+    if (wanted != shown) platform::PostEventF("status", "%d %s", index, wanted.c_str());
+    shown = wanted;
     if (update) Invalidate();
     return TRUE;
 }
