@@ -18,6 +18,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <fstream>
@@ -503,6 +506,43 @@ TEST_F(TransformPageTest, KeysOnTheSliderStepTheProgressTheClassicWay) {
             EXPECT_NEAR(View()->m_fProgress, c.progress, 1e-6) << c.key;
             EXPECT_EQ(slider->value(), c.slider) << c.key;
         }
+    });
+}
+
+// The share of the scroll bar's track its handle fills, as the style lays
+// the bar out to paint it.
+double HandleShare(QScrollBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.subControls = QStyle::SC_All;
+    QStyle* style = bar->style();
+    const QRect handle = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    return groove.height() > 0 ? static_cast<double>(handle.height()) / groove.height() : 1.0;
+}
+
+TEST_F(TransformPageTest, TheListsScrollHandleFollowsTheShareOfRowsShown) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        QListWidget* list = List(page);
+        ASSERT_GT(list->count(), 50);
+        const int shown = list->viewport()->height() / list->sizeHintForRow(0);
+        ASSERT_GE(shown, 3);
+        // Five rows of 86: a handle as small as the classic bar's, not most
+        // of the track.
+        EXPECT_LT(HandleShare(list->verticalScrollBar()), 0.25) << shown << " of " << list->count();
+        // Rows for twice what shows: about half.
+        page.m_transformList.ResetContent();
+        for (int i = 0; i < 2 * shown; ++i) page.m_transformList.AddString(("row " + std::to_string(i)).c_str());
+        list->doItemsLayout();
+        EXPECT_NEAR(HandleShare(list->verticalScrollBar()), 0.5, 0.1);
     });
 }
 

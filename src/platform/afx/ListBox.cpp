@@ -4,7 +4,11 @@
 #include "platform/afx/WndImpl.h"
 
 #include <QListWidget>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,19 @@ int SortedPlace(const QListWidget* list, const QString& text) {
     return low;
 }
 
+// The scroll bar of a short list: the styles keep the handle at least 26
+// pixels long, which in a list box five rows high is most of the track
+// whatever the number of rows. Here the handle follows the share of rows
+// shown, down to half the bar's width, as the classic scroll bar's does.
+class ProportionalHandleStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarSliderMin)
+            return std::max(4, QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget) / 2);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 }  // namespace
 
 namespace platform {
@@ -37,6 +54,9 @@ QWidget* CreateListBox(QWidget* parent, const DialogItem& item) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setProperty("pomrelSorted", (item.style & LBS_SORT) != 0);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* handleStyle = new ProportionalHandleStyle;
+    handleStyle->setParent(list);
+    list->verticalScrollBar()->setStyle(handleStyle);
     if (item.style & LBS_NOTIFY) {
         QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int) {
             NotifyCommand(list, LBN_SELCHANGE);
