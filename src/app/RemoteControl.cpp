@@ -183,7 +183,13 @@ void CRemoteControl::Quit() {
 
 void CRemoteControl::Play() { SendCommand(ID_PLAY); }
 void CRemoteControl::Pause() { SendCommand(ID_PAUSE); }
-void CRemoteControl::Stop() { SendCommand(ID_STOP); }
+// The desktop's stop (a media key, playerctl stop) means stop. The stop
+// command of F4 skips to the next entry while a title plays; this one stops
+// and rewinds, as aborted playback does, and leaves the play cursor where it
+// is: play starts the entry again and the title goes on from there.
+void CRemoteControl::Stop() {
+    if (Doc()) Doc()->StopAndRewind();
+}
 
 void CRemoteControl::PlayPause() {
     SendCommand(Doc() && Doc()->m_nState == PlaybackState::Running ? ID_PAUSE : ID_PLAY);

@@ -1,6 +1,7 @@
 // The player's answers to the desktop's remote control: its own commands,
 // its play cursor and its settings, in the bus's terms (no bus needed here).
 #include "app/RemoteControl.h"
+#include "res/Resource.h"
 #include "support/ScriptedPlayer.h"
 
 #include <cmath>
@@ -87,8 +88,25 @@ TEST_F(RemoteControlTest, TransportGoesThroughTheCommandsTheKeysGive) {
     EXPECT_EQ(Doc()->m_nState, PlaybackState::Paused);
     Remote().PlayPause();
     EXPECT_EQ(Doc()->m_nState, PlaybackState::Running);
-    // Stop inside a played title skips to its next entry, as F4 does.
-    Remote().Stop();
+}
+
+TEST_F(RemoteControlTest, StopStaysStoppedWhereF4GoesOnInTheTitle) {
+    PlayTitle(LoopMode::Group);
+    Graph()->position = 2.0;
+    // The desktop's stop: the entry stays, rewound, and play starts it again.
+    for (int twice = 0; twice < 2; ++twice) {
+        Remote().Stop();
+        EXPECT_EQ(Playing(), "a.mpg");
+        EXPECT_EQ(Doc()->m_nState, PlaybackState::Stopped);
+        EXPECT_EQ(Remote().State().playback, RemotePlayback::Stopped);
+    }
+    EXPECT_EQ(Remote().PositionUs(), 0);
+    Remote().Play();
+    EXPECT_EQ(Playing(), "a.mpg");
+    EXPECT_EQ(Doc()->m_nState, PlaybackState::Running);
+    EXPECT_TRUE(Remote().State().canGoNext) << "the title goes on from there";
+    // The player's own stop key skips to the next entry, as specified.
+    Command(ID_STOP);
     EXPECT_EQ(Playing(), "b.mpg");
     EXPECT_EQ(Doc()->m_nState, PlaybackState::Running);
 }
