@@ -3,7 +3,9 @@
 #include "app/TavrinApp.h"
 #include "frame/BarResources.h"
 #include "platform/afx/Menu.h"
+#include "platform/afx/MessageBox.h"
 #include "platform/afx/Strings.h"
+#include "platform/sys/Log.h"
 #include "platform/sys/Shell.h"
 #include "platform/sys/System.h"
 #include "playback/TavrinDoc.h"
@@ -237,7 +239,11 @@ void CMainFrame::OnShowHelp() {
     const char* setting = std::getenv("POMREL_HELP_URL");
     const std::string address =
         setting && *setting ? std::string(setting) : TavrinApp()->GetExeDirectory() + "/README.md";
-    ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+    platform::ShellOpen(address, [address](const std::string& cause) {
+        LOG_ERROR("frame", "the help at %s could not be shown: %s", address.c_str(), cause.c_str());
+        AfxMessageBox("The help could not be shown: no program on this computer could open " + address + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
+    });
 }
 
 void CMainFrame::OnLButtonDown(UINT flags, CPoint point) {

@@ -282,7 +282,7 @@ TEST_F(FrameTest, HelpOpensTheConfiguredAddressOrTheReadMe) {
     std::vector<std::string> opened;
     const platform::ScopedSeams seams({.shellOpen = [&](const std::string& a) {
         opened.push_back(a);
-        return false;  // a failure is not reported
+        return true;
     }});
     setenv("POMREL_HELP_URL", "https://example.org/pomrel", 1);
     Command(ID_SHOW_HELP);
@@ -292,6 +292,17 @@ TEST_F(FrameTest, HelpOpensTheConfiguredAddressOrTheReadMe) {
     EXPECT_EQ(opened[0], "https://example.org/pomrel");
     EXPECT_EQ(opened[1], (m_dir / "README.md").string());
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(FrameTest, HelpThatNothingCanShowSaysSo) {
+    StartOn();
+    const platform::ScopedSeams seams({.shellOpen = [](const std::string&) { return false; }});
+    setenv("POMREL_HELP_URL", "https://example.org/pomrel", 1);
+    Command(ID_SHOW_HELP);
+    unsetenv("POMREL_HELP_URL");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0],
+              "The help could not be shown: no program on this computer could open https://example.org/pomrel.");
 }
 
 }  // namespace

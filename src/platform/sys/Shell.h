@@ -1,13 +1,19 @@
-// Handing a document or address to the desktop's default program.
+// Handing a document or address to the desktop's program for it.
 #pragma once
-
-#include "platform/Types.h"
 
 #include <functional>
 #include <string>
 
-// Opens file (a path or an address) with operation "open"; returns a value
-// above 32 on success, as the product's callers expect of it.
-std::intptr_t ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
-                            const char* directory, int show);
+namespace platform {
 
+// What a failed open says: why nothing showed the target.
+using ShellOpenFailure = std::function<void(const std::string& cause)>;
+
+// Opens target (a path or an address) with the desktop's program for it,
+// without waiting for that program. Whether anything could open it is
+// known only once the desktop's opener has looked: onFailure then gets the
+// cause, on the user-interface thread, and is never called when it worked.
+// A test answers through the seams record (Seams.h) instead of the desktop.
+void ShellOpen(const std::string& target, ShellOpenFailure onFailure);
+
+}  // namespace platform
