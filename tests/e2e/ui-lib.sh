@@ -19,15 +19,18 @@ ui_transform_page() {
   sheet_click_tab 2
 }
 
-# The page's buttons and boxes, in dialog units of the page.
-ui_click_forward() { sheet_click 73 71; }
-ui_click_backward() { sheet_click 25 71; }
-ui_click_bounce() { sheet_click 10 104; }
-ui_click_save() { sheet_click 48 119; }
+# Clicks the page at dialog units x y. The pointer leaves first: a
+# synchronous move to where it already is waits for a motion that never
+# comes (a button clicked twice).
+ui_click() { xdotool mousemove 0 0; sheet_click "$1" "$2"; }
+# The page's buttons and boxes.
+ui_click_forward() { ui_click 73 71; }
+ui_click_bounce() { ui_click 10 104; }
+ui_click_save() { ui_click 48 119; }
 # Replaces the duration box's text with what is typed (the box takes digits
 # only).
 ui_type_duration() {
-  sheet_click 60 105
+  ui_click 60 105
   e2e_key ctrl+a BackSpace
   e2e_type "$1"
 }
