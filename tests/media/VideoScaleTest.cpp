@@ -17,12 +17,16 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace media_test;
 using platform::media::FrameStore;
+using platform::media::OutputPlace;
 using platform::media::PictureRect;
+using platform::media::PutResult;
 using platform::media::ShowsOneToOne;
+using platform::media::VideoOutput;
 
 namespace {
 
@@ -262,6 +266,76 @@ TEST_F(SinkBin, AHeldPictureIsNeverDrawnOver) {
     ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().constBits() != blue.constBits(); }, 5000));
     EXPECT_EQ(held.pixelColor(160, 120), red);
     EXPECT_EQ(held.pixelColor(0, 0), red);
+}
+
+// An output that counts what it is asked, and fails where it is told to.
+class CountingOutput : public VideoOutput {
+public:
+    enum class Fails { Never, AtCanvas, AtPut };
+    explicit CountingOutput(Fails fails) : m_fails(fails) {}
+    const char* Name() const override { return "counting"; }
+    bool Reconfigure(const OutputPlace&, std::string*) override { return true; }
+    QImage NewCanvas(const QSize&, std::string* why) override {
+        if (m_fails == Fails::AtCanvas) *why = "no canvas";
+        return {};
+    }
+    PutResult Put(const platform::media::Picture& picture, std::string* why) override {
+        ++puts;
+        std::lock_guard lock(m_lock);
+        m_last = picture.image;
+        if (m_fails != Fails::AtPut) return PutResult::Shown;
+        *why = "refused";
+        return PutResult::Failed;
+    }
+    PutResult Expose(const platform::media::Picture&, std::string*) override { return PutResult::Skipped; }
+    void Close() override {}
+    QImage Last() {
+        std::lock_guard lock(m_lock);
+        return m_last;
+    }
+
+    std::atomic<int> puts{0};
+
+private:
+    const Fails m_fails;
+    std::mutex m_lock;
+    QImage m_last;
+};
+
+// However many pictures an output fails on, the view hears of it once, with
+// the cause; the pictures are made all the same, and the output that takes
+// over is handed the next ones.
+TEST_F(SinkBin, AFailingOutputIsReportedOnceAndThePicturesGoOn) {
+    g_object_set(m_source, "pattern", 4 /* red */, nullptr);
+    m_store->SetViewSize({160, 120});
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    const struct {
+        CountingOutput::Fails fails;
+        const char* why;
+    } cases[] = {{CountingOutput::Fails::AtCanvas, "no canvas"}, {CountingOutput::Fails::AtPut, "refused"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto failing = std::make_shared<CountingOutput>(c.fails);
+        std::atomic<int> reports{0};
+        std::string cause;
+        m_store->SetOutput(failing, [&](const std::string& why) {
+            ++reports;
+            cause = why;
+        });
+        const int first = failing->puts;
+        ASSERT_TRUE(PumpUntil([&] { return failing->puts >= first + 10; }, 5000));
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(cause, c.why);
+        EXPECT_EQ(m_store->Latest().size(), QSize(160, 120));
+
+        auto next = std::make_shared<CountingOutput>(CountingOutput::Fails::Never);
+        m_store->SetOutput(next, [&](const std::string&) { ++reports; });
+        ASSERT_TRUE(PumpUntil([&] { return next->puts >= 3; }, 5000));
+        const QColor shown = next->Last().pixelColor(80, 60);
+        EXPECT_TRUE(shown.red() > 230 && shown.green() < 30 && shown.blue() < 30);
+        EXPECT_EQ(reports, 1) << "the output that took over was reported";
+    }
+    m_store->SetOutput(nullptr);
 }
 
 TEST(Video, CurrentImageStaysAtTheVideosOwnSizeInASmallView) {

@@ -1,6 +1,5 @@
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
-#include "platform/media/ShmOutput.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/StartupClock.h"
 
@@ -9,7 +8,6 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -136,14 +134,18 @@ bool FrameStore::Put(GstSample* sample) {
 }
 
 QImage FrameStore::TakeCanvas(const QSize& size) {
-    std::shared_ptr<ShmOutput> output;
+    std::shared_ptr<VideoOutput> output;
     {
         std::lock_guard lock(m_lock);
         if (m_spare.size() == size && m_spare.isDetached()) return std::exchange(m_spare, QImage());
         output = m_output;
     }
     if (output) {
-        if (QImage canvas = output->NewCanvas(size); !canvas.isNull()) return canvas;
+        std::string why;
+        if (QImage canvas = output->NewCanvas(size, &why); !canvas.isNull()) return canvas;
+        // The picture is still made, in memory of our own, for the output
+        // that takes over.
+        if (!why.empty()) ReportFailure(output, why);
     }
     return QImage(size, QImage::Format_RGB32);
 }
@@ -177,53 +179,68 @@ bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
 
 void FrameStore::Show(QImage image, bool ownPixels) {
     platform::MarkStartup("picture decoded");
-    std::shared_ptr<ShmOutput> output;
-    double aspect = 0.0;
-    std::uint64_t serial = 0;
+    Picture picture;
     {
         std::lock_guard lock(m_lock);
         QImage previous = std::exchange(m_image, image);
         if (m_imageOwned) m_spare = std::move(previous);
         m_imageOwned = ownPixels;
-        serial = ++m_serial;
-        output = m_output;
-        aspect = m_aspect;
-        if (!output && m_target) {
-            QObject* target = m_target;
-            QMetaObject::invokeMethod(
-                target, [target] { static_cast<QWidget*>(target)->update(); }, Qt::QueuedConnection);
-        }
+        picture = {std::move(image), m_aspect, ++m_serial};
     }
-    if (!output || !output->Put(image, aspect, serial)) return;
-    ReportPicturePainted();
-    if (!HasFramePaintedHook()) return;
-    std::lock_guard lock(m_lock);
-    if (m_target) QMetaObject::invokeMethod(m_target, [] { RunFramePaintedHook(); }, Qt::QueuedConnection);
+    Present(picture);
 }
 
-void FrameStore::SetOutput(std::shared_ptr<ShmOutput> output) {
+// The one step where a finished picture, at the view's size in device
+// pixels, goes to the output, whichever it is: what is drawn over every
+// picture is drawn into it just before this.
+void FrameStore::Present(const Picture& picture) {
+    const std::shared_ptr<VideoOutput> output = CurrentOutput();
+    if (!output) return;
+    std::string why;
+    switch (output->Put(picture, &why)) {
+    case PutResult::Shown: {
+        ReportPicturePainted();
+        if (!HasFramePaintedHook()) break;
+        std::lock_guard lock(m_lock);
+        if (m_target) QMetaObject::invokeMethod(m_target, [] { RunFramePaintedHook(); }, Qt::QueuedConnection);
+        break;
+    }
+    case PutResult::Failed:
+        ReportFailure(output, why);
+        break;
+    case PutResult::Pending:  // the output reports it when it is on screen
+    case PutResult::Skipped:
+        break;
+    }
+}
+
+void FrameStore::ReportFailure(const std::shared_ptr<VideoOutput>& output, const std::string& why) {
+    std::lock_guard lock(m_lock);
+    if (output != m_output || m_failureReported || !m_outputFailed) return;
+    m_failureReported = true;
+    m_outputFailed(why);
+}
+
+std::shared_ptr<VideoOutput> FrameStore::CurrentOutput() const {
+    std::lock_guard lock(m_lock);
+    return m_output;
+}
+
+void FrameStore::SetOutput(std::shared_ptr<VideoOutput> output, OutputFailed failed) {
     std::lock_guard lock(m_lock);
     m_output = std::move(output);
-}
-
-bool FrameStore::PutLatest() {
-    QImage image;
-    std::shared_ptr<ShmOutput> output;
-    double aspect = 0.0;
-    std::uint64_t serial = 0;
-    {
-        std::lock_guard lock(m_lock);
-        image = m_image;
-        output = m_output;
-        aspect = m_aspect;
-        serial = m_serial;
-    }
-    return output && output->Put(image, aspect, serial);
+    m_outputFailed = std::move(failed);
+    m_failureReported = false;
 }
 
 QImage FrameStore::Latest() const {
     std::lock_guard lock(m_lock);
     return m_image;
+}
+
+Picture FrameStore::LatestPicture() const {
+    std::lock_guard lock(m_lock);
+    return {m_image, m_aspect, m_serial};
 }
 
 GstSample* FrameStore::Source() const {

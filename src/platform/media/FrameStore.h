@@ -12,12 +12,14 @@
 //    decoder, for the current image (Copy, capture);
 //  - the size to scale to, worked out from the view the widget reports and
 //    the video's display aspect, and handed to the scaler's caps filter;
-//  - on an X display, the output the streaming thread puts each picture on
-//    as soon as it is made (ShmOutput.h): the pictures the store draws are
-//    drawn in memory shared with the server, so that none is copied.
+//  - the output each finished picture is handed to as soon as it is made
+//    (VideoOutput.h), by the thread that made it; the store draws its
+//    pictures in the output's own memory when it has some (memory shared
+//    with the X server), so that none is copied.
 #pragma once
 
 #include "platform/media/Shrink.h"
+#include "platform/media/VideoOutput.h"
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -27,15 +29,15 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class QObject;
 
 namespace platform::media {
-
-class ShmOutput;
 
 // The largest rectangle of the given display aspect (width / height) centred
 // in the view; the whole view when the aspect is unknown.
@@ -72,6 +74,8 @@ public:
     // returns false if it cannot be mapped.
     bool Put(GstSample* sample);
     QImage Latest() const;
+    // The newest picture as it was handed to the output.
+    Picture LatestPicture() const;
     // The frame at the video's own size, or null before the first (a new
     // reference, for the caller to unref).
     GstSample* Source() const;
@@ -90,26 +94,27 @@ public:
     // The caps filter behind the scaler, or null when the pipeline goes; the
     // store keeps a reference while it is set.
     void AttachScaler(GstElement* capsFilter);
-    // User-interface thread: the view the picture is fitted into. An empty
-    // view leaves the picture at the video's own size. The newest picture
-    // is made again for it at once when the store converted it.
+    // User-interface thread: the view the picture is fitted into, in device
+    // pixels. An empty view leaves the picture at the video's own size. The
+    // newest picture is made again for it at once when the store converted it.
     void SetViewSize(const QSize& view);
     // The size the scaler is asked for; empty before the video's format and
     // the view are known. The video's own size when it is shown one to one.
     QSize ScaledSize() const;
 
-    // The widget to repaint when a frame arrives, or null. Set and cleared on
-    // the user-interface thread; read under the lock by the streaming thread,
-    // which only posts to it, so a widget that has unregistered is never touched.
+    // The view's widget, told on its own thread when a picture reached the
+    // screen from another (the frame-painted hook), or null. Set and cleared
+    // on the user-interface thread; read under the lock by the streaming
+    // thread, which only posts to it, so a widget that has unregistered is
+    // never touched.
     void SetRepaintTarget(QObject* target);
 
-    // User-interface thread: pictures go straight to this output from the
-    // thread that makes them, drawn in its shared memory (ShmOutput.h); null
-    // for the toolkit to paint them in the repaint target.
-    void SetOutput(std::shared_ptr<ShmOutput> output);
-    // Puts the newest picture on the output again, or black when there is
-    // none (the window was exposed); true when a picture was put.
-    bool PutLatest();
+    // User-interface thread: finished pictures go to this output (null: none)
+    // from the thread that makes them. The first time it fails, `failed` is
+    // called with the reason, once, on whichever thread saw it, under the
+    // store's lock: it may only post (to the view, which replaces the output).
+    using OutputFailed = std::function<void(const std::string& why)>;
+    void SetOutput(std::shared_ptr<VideoOutput> output, OutputFailed failed = {});
 
     // What the appsink takes: BGRx, and the formats the store converts itself.
     static const char* SinkCaps();
@@ -117,6 +122,9 @@ public:
 private:
     void ApplyScale(bool force);
     void Show(QImage image, bool ownPixels);
+    void Present(const Picture& picture);
+    void ReportFailure(const std::shared_ptr<VideoOutput>& output, const std::string& why);
+    std::shared_ptr<VideoOutput> CurrentOutput() const;
     QImage TakeCanvas(const QSize& size);
     bool ConvertFrame(GstSample* sample, const GstVideoInfo& info);
     QSize TargetSize(const GstVideoInfo& info) const;
@@ -136,7 +144,9 @@ private:
     QSize m_sourceSize;
     GstVideoFormat m_sourceFormat = GST_VIDEO_FORMAT_UNKNOWN;
     QObject* m_target = nullptr;
-    std::shared_ptr<ShmOutput> m_output;
+    std::shared_ptr<VideoOutput> m_output;
+    OutputFailed m_outputFailed;
+    bool m_failureReported = false;  // for m_output
     std::uint64_t m_serial = 0;  // of m_image, counting every picture shown
 
     // Held while a size is worked out and handed to the filter, so that the

@@ -3,7 +3,10 @@
 #include "platform/media/FrameStore.h"
 #include "platform/sys/Log.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -93,8 +96,6 @@ Segment* Attach(const std::shared_ptr<ShmOutput::Connection>& connection, std::s
 }
 
 std::string OpenConnection(ShmOutput::Connection& connection) {
-    const char* asked = std::getenv("POMREL_VIDEO_OUTPUT");
-    if (asked && std::strcmp(asked, "toolkit") == 0) return "POMREL_VIDEO_OUTPUT asks for the toolkit";
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     connection.c = c;
@@ -149,69 +150,109 @@ std::shared_ptr<ShmOutput> ShmOutput::Open(std::string* why) {
     return connection ? std::shared_ptr<ShmOutput>(new ShmOutput(connection)) : nullptr;
 }
 
+std::shared_ptr<VideoOutput> ShmOutput::OpenOnView(QWidget& view, std::string* why) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        *why = "the display is not X11";
+        return nullptr;
+    }
+    if (!qFuzzyCompare(qGuiApp->devicePixelRatio(), 1.0)) {
+        *why = "the screen is scaled";
+        return nullptr;
+    }
+    std::shared_ptr<ShmOutput> output = Open(why);
+    if (!output) return nullptr;
+    // A window of its own that the toolkit never paints. The widgets around
+    // it, above it and beside it, stay windowless: input and painting there
+    // go on as before.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    view.setAttribute(Qt::WA_DontCreateNativeAncestors);
+    view.setAttribute(Qt::WA_NativeWindow);
+    view.setAttribute(Qt::WA_PaintOnScreen);
+    view.setAttribute(Qt::WA_NoSystemBackground);
+    return output;
+}
+
 ShmOutput::ShmOutput(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
 
 ShmOutput::~ShmOutput() = default;
 
-QImage ShmOutput::NewCanvas(const QSize& size) {
-    if (size.isEmpty()) return {};
+PutResult ShmOutput::Fail(std::string reason, std::string* why) {
+    std::lock_guard lock(m_failureLock);
+    if (m_failure.empty()) m_failure = std::move(reason);
+    *why = m_failure;
+    return PutResult::Failed;
+}
+
+bool ShmOutput::Failed(std::string* why) {
+    std::lock_guard lock(m_failureLock);
+    if (m_failure.empty()) return false;
+    *why = m_failure;
+    return true;
+}
+
+QImage ShmOutput::NewCanvas(const QSize& size, std::string* why) {
+    if (size.isEmpty() || Failed(why)) return {};
     const std::size_t stride = std::size_t(size.width()) * 4;
-    std::string why;
-    Segment* segment = Attach(m_connection, stride * std::size_t(size.height()), &why);
+    std::string reason;
+    Segment* segment = Attach(m_connection, stride * std::size_t(size.height()), &reason);
     if (!segment) {
-        LOG_WARNING("media", "no picture in shared memory: %s", why.c_str());
+        Fail(std::move(reason), why);
         return {};
     }
     return QImage(static_cast<uchar*>(segment->memory), size.width(), size.height(), static_cast<qsizetype>(stride),
                   QImage::Format_RGB32, ReleaseSegment, segment);
 }
 
-bool ShmOutput::SetWindow(std::uint32_t window, const QSize& size, const QPoint& inTopLevel) {
+bool ShmOutput::Reconfigure(const OutputPlace& place, std::string* why) {
     std::lock_guard lock(m_lock);
-    if (window && window != m_window) {
+    if (place.window != m_window) {
+        m_lastTarget = QRect();
+        m_depthKnown = false;
+    }
+    if (place.window && !m_depthKnown) {
         xcb_connection_t* c = m_connection->c;
         std::lock_guard connectionLock(m_connection->lock);
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-        if (!geometry || geometry->depth != 24) {
-            LOG_WARNING("media", "the video window is %d bits deep; pictures cannot be put on it from shared memory",
-                        geometry ? geometry->depth : 0);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, place.window), nullptr));
+        // No answer: the toolkit has made the window on its own connection
+        // and the server has not seen it yet (or it is gone already). Asked
+        // again at the next change; pictures put meanwhile find no window.
+        m_depthKnown = geometry != nullptr;
+        if (geometry && geometry->depth != 24) {
+            *why = "the video window is " + std::to_string(geometry->depth) +
+                   " bits deep; pictures cannot be put on it from shared memory";
             return false;
         }
     }
-    if (window != m_window) m_lastTarget = QRect();
-    m_window = window;
-    m_size = size;
-    m_inTopLevel = inTopLevel;
+    m_window = place.window;
+    m_size = place.size;
+    m_inTopLevel = place.inTopLevel;
+    m_exposed = place.exposed;
     return true;
 }
 
-void ShmOutput::Resize(const QSize& size, const QPoint& inTopLevel) {
+void ShmOutput::Close() {
     std::lock_guard lock(m_lock);
-    m_size = size;
-    m_inTopLevel = inTopLevel;
+    m_window = 0;
+    m_exposed = false;
 }
 
-void ShmOutput::SetExposed(bool exposed) {
+PutResult ShmOutput::Put(const Picture& picture, std::string* why) {
+    if (Failed(why)) return PutResult::Failed;
     std::lock_guard lock(m_lock);
-    m_exposed = exposed;
-}
-
-bool ShmOutput::Put(const QImage& picture, double aspect, std::uint64_t serial) {
-    std::lock_guard lock(m_lock);
-    if (serial < m_lastSerial || !m_window || !m_exposed || m_size.isEmpty()) return false;
-    m_lastSerial = serial;
-    if (picture.isNull()) {
-        PutLocked(picture, QRect());  // all black
-        return false;
+    if (picture.serial < m_lastSerial || !m_window || !m_exposed || m_size.isEmpty()) return PutResult::Skipped;
+    m_lastSerial = picture.serial;
+    if (picture.image.isNull()) {
+        const PutResult blackened = PutLocked(picture.image, QRect(), why);  // all black
+        return blackened == PutResult::Failed ? blackened : PutResult::Skipped;
     }
-    const QRect target = PictureTarget(QRect(QPoint(), m_size), picture.size(), aspect);
+    const QRect target = PictureTarget(QRect(QPoint(), m_size), picture.image.size(), picture.aspect);
     if (target != m_lastTarget) {
         m_lastTarget = target;
         const QPoint at = m_inTopLevel + target.topLeft();
         LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
-                  at.x(), at.y(), picture.width(), picture.height());
+                  at.x(), at.y(), picture.image.width(), picture.image.height());
     }
-    return PutLocked(picture, target);
+    return PutLocked(picture.image, target, why);
 }
 
 xcb_shm_seg_t ShmOutput::SegmentOf(const QImage& image) const {
@@ -224,9 +265,9 @@ xcb_shm_seg_t ShmOutput::SegmentOf(const QImage& image) const {
 // our own canvas, scaled with a smooth filter when it must be: a picture
 // scaled for another size (before the view was known, or paused through a
 // resize), or one converted by GStreamer.
-const QImage* ShmOutput::Readable(const QImage& picture, const QSize& size) {
+const QImage* ShmOutput::Readable(const QImage& picture, const QSize& size, std::string* why) {
     if (picture.size() == size && SegmentOf(picture)) return &picture;
-    if (m_scratch.size() != size) m_scratch = NewCanvas(size);
+    if (m_scratch.size() != size) m_scratch = NewCanvas(size, why);
     if (m_scratch.isNull()) return nullptr;
     QPainter painter(&m_scratch);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -235,9 +276,9 @@ const QImage* ShmOutput::Readable(const QImage& picture, const QSize& size) {
     return &m_scratch;
 }
 
-bool ShmOutput::PutLocked(const QImage& picture, const QRect& target) {
-    const QImage* source = target.isEmpty() ? nullptr : Readable(picture, target.size());
-    if (!target.isEmpty() && !source) return false;
+PutResult ShmOutput::PutLocked(const QImage& picture, const QRect& target, std::string* why) {
+    const QImage* source = target.isEmpty() ? nullptr : Readable(picture, target.size(), why);
+    if (!target.isEmpty() && !source) return PutResult::Failed;
     const xcb_shm_seg_t segment = source ? SegmentOf(*source) : 0;
     const QRect all(QPoint(), m_size);
     const QRect shown = source ? target.intersected(all) : QRect();
@@ -246,8 +287,11 @@ bool ShmOutput::PutLocked(const QImage& picture, const QRect& target) {
         bars.push_back({static_cast<int16_t>(bar.x()), static_cast<int16_t>(bar.y()),
                         static_cast<uint16_t>(bar.width()), static_cast<uint16_t>(bar.height())});
     xcb_connection_t* c = m_connection->c;
-    std::lock_guard lock(m_connection->lock);
-    if (xcb_connection_has_error(c)) return false;
+    std::unique_lock lock(m_connection->lock);
+    if (xcb_connection_has_error(c)) {
+        lock.unlock();
+        return Fail("the X connection of the video output failed", why);
+    }
     std::optional<xcb_void_cookie_t> fill;
     if (!bars.empty())
         fill = xcb_poly_fill_rectangle_checked(c, m_window, m_connection->gc, static_cast<uint32_t>(bars.size()),
@@ -265,14 +309,21 @@ bool ShmOutput::PutLocked(const QImage& picture, const QRect& target) {
     // has read the picture: the canvas may be drawn into again.
     Reply<xcb_generic_error_t> putError(put ? xcb_request_check(c, *put) : nullptr);
     Reply<xcb_generic_error_t> fillError(fill ? xcb_request_check(c, *fill) : nullptr);
-    if (putError || fillError) {
+    lock.unlock();
+    const xcb_generic_error_t* error = putError ? putError.get() : fillError.get();
+    if (!error) return shown.isEmpty() ? PutResult::Skipped : PutResult::Shown;
+    if (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) {
         // The window went away under us (the toolkit destroys it when the
-        // view is re-parented): nothing to show it on.
-        LOG_DEBUG("media", "the picture was not put on window 0x%x: X error %d", m_window,
-                  (putError ? putError : fillError)->error_code);
-        return false;
+        // view is re-parented, or with its top-level window): the view hands
+        // over the new one.
+        if (m_goneWindow != m_window) {
+            m_goneWindow = m_window;
+            LOG_DEBUG("media", "the picture was not put on window 0x%x: it is gone (X error %d)", m_window,
+                      error->error_code);
+        }
+        return PutResult::Skipped;
     }
-    return !shown.isEmpty();
+    return Fail("the X server refused the picture (error " + std::to_string(error->error_code) + ")", why);
 }
 
 }  // namespace platform::media

@@ -2,11 +2,10 @@
 
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
-#include "platform/media/ShmOutput.h"
+#include "platform/media/ToolkitOutput.h"
 #include "platform/sys/Log.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,128 +14,118 @@
 
 namespace platform::media {
 
-namespace {
-// The output on this display, or null with the reason in the log.
-std::shared_ptr<ShmOutput> OpenOutput() {
-    std::string why = "the display is not X11";
-    std::shared_ptr<ShmOutput> output;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && qFuzzyCompare(qGuiApp->devicePixelRatio(), 1.0))
-        output = ShmOutput::Open(&why);
-    else if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        why = "the screen is scaled";
-    if (output)
-        LOG_DEBUG("media", "pictures are put on the video window from shared memory");
-    else
-        LOG_DEBUG("media", "pictures are painted by the toolkit: %s", why.c_str());
-    return output;
-}
-}  // namespace
-
 VideoWidget::VideoWidget(std::shared_ptr<FrameStore> frames, QWidget* parent)
-    : QWidget(parent), m_frames(std::move(frames)), m_output(OpenOutput()) {
+    : QWidget(parent), m_frames(std::move(frames)) {
     // Every pixel is painted each time, so Qt need not clear the background.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (m_output) {
-        // A window of its own that the toolkit never paints. The widgets
-        // around it, above it and beside it, stay windowless: input and
-        // painting there go on as before.
-        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-        setAttribute(Qt::WA_DontCreateNativeAncestors);
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-        m_frames->SetOutput(m_output);
-    }
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     m_frames->SetRepaintTarget(this);
+    Use(ChooseVideoOutput(*this));
 }
 
 VideoWidget::~VideoWidget() {
     m_frames->SetRepaintTarget(nullptr);
-    if (m_output) {
-        m_frames->SetOutput(nullptr);
-        m_output->SetWindow(0, QSize(), QPoint());
-    }
+    m_frames->SetOutput(nullptr);
+    if (m_output) m_output->Close();
 }
 
-QPaintEngine* VideoWidget::paintEngine() const { return m_output ? nullptr : QWidget::paintEngine(); }
+// An output that puts pictures on the window itself asks that the toolkit
+// never paint there.
+QPaintEngine* VideoWidget::paintEngine() const {
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
 
-// Back to the toolkit's painting, for good: the window cannot take our pictures.
-void VideoWidget::UseToolkit() {
-    m_frames->SetOutput(nullptr);
-    m_output.reset();
-    setAttribute(Qt::WA_PaintOnScreen, false);
+const char* VideoWidget::OutputName() const { return m_driver ? m_driver->name : ""; }
+
+void VideoWidget::Use(ChosenOutput chosen) {
+    m_output = std::move(chosen.output);
+    m_driver = chosen.driver;
+    if (!m_output) {
+        m_frames->SetOutput(nullptr);
+        return;
+    }
+    std::string why;
+    if (!m_output->Reconfigure(Place(true), &why)) {
+        FallBack(m_output.get(), why);
+        return;
+    }
+    // The store tells of a failure on the thread that saw it; the output is
+    // replaced here, once, and only if it is still the one that failed.
+    const VideoOutput* output = m_output.get();
+    m_frames->SetOutput(m_output, [this, output](const std::string& cause) {
+        QMetaObject::invokeMethod(this, [this, output, cause] { FallBack(output, cause); }, Qt::QueuedConnection);
+    });
     update();
 }
 
+void VideoWidget::FallBack(const VideoOutput* failed, const std::string& why) {
+    if (!m_output || m_output.get() != failed) return;
+    m_frames->SetOutput(nullptr);
+    m_output->Close();
+    m_output.reset();
+    Use(ChooseVideoOutput(*this, m_driver, why));
+}
+
+QSize VideoWidget::DeviceSize() const { return size(); }
+
+OutputPlace VideoWidget::Place(bool shown) const {
+    OutputPlace place;
+    place.window = static_cast<std::uint32_t>(internalWinId());
+    place.size = DeviceSize();
+    place.inTopLevel = mapTo(window(), QPoint());
+    // The toolkit may ask for a paint before the server has shown the
+    // window; a picture put then is not seen, and would count as the first.
+    place.exposed = shown && (windowHandle() ? windowHandle()->isExposed() : isVisible());
+    return place;
+}
+
+void VideoWidget::Reconfigure(bool shown) {
+    if (!m_output) return;
+    std::string why;
+    if (!m_output->Reconfigure(Place(shown), &why)) FallBack(m_output.get(), why);
+}
+
 bool VideoWidget::event(QEvent* event) {
-    // The toolkit made a new window (after a change of parent); the next
-    // exposure hands it to the output.
-    if (event->type() == QEvent::WinIdChange && m_output) m_output->SetWindow(0, size(), QPoint());
+    // A new native window (or none): the output follows it.
+    if (event->type() == QEvent::WinIdChange) Reconfigure(true);
     return QWidget::event(event);
 }
 
 void VideoWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_output) m_output->Resize(size(), mapTo(window(), QPoint()));
-    m_frames->SetViewSize(size());
+    Reconfigure(true);
+    m_frames->SetViewSize(DeviceSize());
 }
 
 void VideoWidget::hideEvent(QHideEvent* event) {
-    if (m_output) m_output->SetExposed(false);
+    Reconfigure(false);
     QWidget::hideEvent(event);
 }
 
 void VideoWidget::paintEvent(QPaintEvent*) {
-    // Rendered into an image (a capture of the window), the toolkit paints.
-    if (m_output && !redirected(nullptr))
-        PutOnScreen();
-    else
-        PaintWithToolkit();
-}
-
-void VideoWidget::PutOnScreen() {
-    if (!m_output->SetWindow(winId(), size(), mapTo(window(), QPoint()))) {
-        UseToolkit();
+    if (testAttribute(Qt::WA_PaintOnScreen) && redirected(nullptr)) {
+        // Rendered into an image (a capture of the window) while the output
+        // puts pictures on the window itself: the toolkit paints the image,
+        // and nothing reached the screen.
+        QPainter painter(this);
+        PaintPicture(painter, DeviceSize(), m_frames->LatestPicture());
         return;
     }
-    // The toolkit may ask for a paint before the server has shown the
-    // window; a picture put then is not seen, and would count as the first.
-    const bool exposed = windowHandle() && windowHandle()->isExposed();
-    m_output->SetExposed(exposed);
-    if (exposed && m_frames->PutLatest()) NotifyFramePainted();
-}
-
-void VideoWidget::PaintWithToolkit() {
-    QPainter painter(this);
-    const QImage image = m_frames->Latest();
-    const QRect all = rect();
-    const QRect target = PictureTarget(all, image.size(), m_frames->DisplayAspect());
-    if (target.isEmpty()) {
-        painter.fillRect(all, Qt::black);
-        return;
+    Reconfigure(true);
+    if (!m_output) return;
+    std::string why;
+    switch (m_output->Expose(m_frames->LatestPicture(), &why)) {
+    case PutResult::Shown:
+        NotifyFramePainted();
+        break;
+    case PutResult::Failed:
+        FallBack(m_output.get(), why);
+        break;
+    case PutResult::Pending:
+    case PutResult::Skipped:
+        break;
     }
-    // A picture close to the fitted size is drawn pixel for pixel, centred,
-    // whatever the view cuts off; see kOneToOneSlack.
-    const bool oneToOne = target.size() == image.size();
-    for (const QRect& bar : BarsAround(all, target.intersected(all))) painter.fillRect(bar, Qt::black);
-    if (target != m_painted) {
-        m_painted = target;
-        const QPoint at = mapTo(window(), target.topLeft());
-        LOG_DEBUG("media", "picture %dx%d at %d,%d in the window, from a %dx%d frame", target.width(), target.height(),
-                  at.x(), at.y(), image.width(), image.height());
-    }
-    if (oneToOne) {
-        painter.drawImage(target.topLeft(), image);
-    } else {
-        // A picture scaled for another size: the first one before the view
-        // was known, or a paused one after a resize. Rare, so Qt's smooth
-        // filter is affordable here.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image);
-    }
-    NotifyFramePainted();
 }
 
 void VideoWidget::ForwardMouse(QMouseEvent* event) {

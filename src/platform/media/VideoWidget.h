@@ -1,25 +1,28 @@
 // The window that shows the graph's pictures inside the owner window: the
 // newest frame fitted to it, aspect ratio kept, black bars around it (a
 // frame within a few per cent of the fitted size is drawn pixel for pixel,
-// centred). The widget tells the store its size, and the frames are scaled
-// to fit before they get here, so showing one is a plain copy. On an X
-// display the widget is a window of its own, and the thread that makes each
-// picture puts it there from shared memory (ShmOutput.h); the widget only
-// puts the newest again when the window is exposed. Elsewhere, and when the
-// widget is rendered into an image, the toolkit paints it. Mouse
-// and key input on the picture goes on to the message drain, so the frame
-// window reacts to clicks on the video as on its own client area.
+// centred). The widget tells the store its size, and the frames are made
+// at that size before they get here. Where they go is the output the
+// widget chose (VideoOutput.h): on an X display its own window, which the
+// thread that makes each picture puts it on from shared memory, the widget
+// only putting the newest again when the window is exposed; elsewhere, or
+// once that output has failed, the toolkit's painting. Rendered into an
+// image, the widget is always painted by the toolkit. Mouse and key input
+// on the picture goes on to the message drain, so the frame window reacts
+// to clicks on the video as on its own client area.
 #pragma once
+
+#include "platform/media/VideoOutput.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 namespace platform::media {
 
 class FrameStore;
-class ShmOutput;
 
 class VideoWidget : public QWidget {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
 
     void SetDrain(QWidget* drain) { m_drain = drain; }
     QPaintEngine* paintEngine() const override;
+    // The name of the output in use ("shm", "toolkit").
+    const char* OutputName() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -42,15 +47,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Use(ChosenOutput chosen);
+    void FallBack(const VideoOutput* failed, const std::string& why);
+    QSize DeviceSize() const;
+    // Where the picture goes now; `shown` false while the view hides.
+    OutputPlace Place(bool shown) const;
+    void Reconfigure(bool shown);
     void ForwardMouse(QMouseEvent* event);
-    void PaintWithToolkit();
-    void PutOnScreen();
-    void UseToolkit();
 
     std::shared_ptr<FrameStore> m_frames;
-    std::shared_ptr<ShmOutput> m_output;
+    std::shared_ptr<VideoOutput> m_output;
+    const VideoOutputDriver* m_driver = nullptr;
     QPointer<QWidget> m_drain;
-    QRect m_painted;  // where the picture went last, for the log
 };
 
 }  // namespace platform::media

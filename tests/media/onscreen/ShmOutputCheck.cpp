@@ -12,6 +12,8 @@
 
 namespace {
 
+using platform::media::OutputPlace;
+using platform::media::PutResult;
 using platform::media::ShmOutput;
 
 constexpr QRgb kBlack = 0xff000000;
@@ -52,9 +54,29 @@ protected:
     // A new window that the output puts pictures on.
     xcb_window_t Shown(const QSize& size) {
         const xcb_window_t window = NewWindow(size);
-        EXPECT_TRUE(m_output->SetWindow(window, size, QPoint()));
-        m_output->SetExposed(true);
+        EXPECT_TRUE(Place(window, size, true));
         return window;
+    }
+
+    bool Place(xcb_window_t window, const QSize& size, bool exposed) {
+        std::string why;
+        const bool placed = m_output->Reconfigure(OutputPlace{window, size, QPoint(), exposed}, &why);
+        EXPECT_TRUE(why.empty() || !placed) << why;
+        return placed;
+    }
+
+    PutResult Put(const QImage& image, double aspect, std::uint64_t serial) {
+        std::string why;
+        const PutResult result = m_output->Put(platform::media::Picture{image, aspect, serial}, &why);
+        EXPECT_EQ(result == PutResult::Failed, !why.empty()) << why;
+        return result;
+    }
+
+    QImage Canvas(const QSize& size) {
+        std::string why;
+        QImage canvas = m_output->NewCanvas(size, &why);
+        EXPECT_FALSE(canvas.isNull()) << why;
+        return canvas;
     }
 
     // Until the server has done all we asked of it.
@@ -77,8 +99,8 @@ protected:
 
     // A picture of one colour with a 4x4 block of another at its top left,
     // in shared memory or not.
-    QImage Picture(const QSize& size, bool shared) {
-        QImage picture = shared ? m_output->NewCanvas(size) : QImage(size, QImage::Format_RGB32);
+    QImage Pattern(const QSize& size, bool shared) {
+        QImage picture = shared ? Canvas(size) : QImage(size, QImage::Format_RGB32);
         picture.fill(kPicture);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) picture.setPixel(x, y, kCorner);
@@ -111,7 +133,7 @@ TEST_F(ShmOutputCheck, EachPictureGoesWhereTheViewShowsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const xcb_window_t window = Shown(size);
-        ASSERT_TRUE(m_output->Put(Picture(c.picture, c.shared), c.aspect, ++serial));
+        ASSERT_EQ(Put(Pattern(c.picture, c.shared), c.aspect, ++serial), PutResult::Shown);
         const QImage shown = Read(window, size);
         ASSERT_FALSE(shown.isNull());
         const QRect inside = c.target.intersected(QRect(QPoint(), size));
@@ -136,8 +158,8 @@ TEST_F(ShmOutputCheck, EachPictureGoesWhereTheViewShowsIt) {
 TEST_F(ShmOutputCheck, ACanvasMayBeDrawnOverOnceItIsPut) {
     const QSize size(160, 120);
     const xcb_window_t window = Shown(size);
-    QImage canvas = Picture(size, true);
-    ASSERT_TRUE(m_output->Put(canvas, 0.0, 1));
+    QImage canvas = Pattern(size, true);
+    ASSERT_EQ(Put(canvas, 0.0, 1), PutResult::Shown);
     canvas.fill(kOther);
     EXPECT_EQ(Read(window, size).pixel(80, 60), kPicture);
 }
@@ -145,22 +167,22 @@ TEST_F(ShmOutputCheck, ACanvasMayBeDrawnOverOnceItIsPut) {
 TEST_F(ShmOutputCheck, NothingIsPutOutOfTurnOrOnAHiddenWindow) {
     const QSize size(160, 120);
     const xcb_window_t window = Shown(size);
-    ASSERT_TRUE(m_output->Put(Picture(size, true), 0.0, 5));
+    ASSERT_EQ(Put(Pattern(size, true), 0.0, 5), PutResult::Shown);
 
-    QImage other = m_output->NewCanvas(size);
+    QImage other = Canvas(size);
     other.fill(kOther);
-    EXPECT_FALSE(m_output->Put(other, 0.0, 4)) << "an older picture";
+    EXPECT_EQ(Put(other, 0.0, 4), PutResult::Skipped) << "an older picture";
     EXPECT_EQ(Read(window, size).pixel(80, 60), kPicture);
 
-    m_output->SetExposed(false);
-    EXPECT_FALSE(m_output->Put(other, 0.0, 6)) << "a hidden window";
+    Place(window, size, false);
+    EXPECT_EQ(Put(other, 0.0, 6), PutResult::Skipped) << "a hidden window";
     EXPECT_EQ(Read(window, size).pixel(80, 60), kPicture);
 
-    m_output->SetExposed(true);
-    EXPECT_TRUE(m_output->Put(other, 0.0, 6)) << "the same picture again, exposed";
+    Place(window, size, true);
+    EXPECT_EQ(Put(other, 0.0, 6), PutResult::Shown) << "the same picture again, exposed";
     EXPECT_EQ(Read(window, size).pixel(80, 60), kOther);
 
-    EXPECT_FALSE(m_output->Put(QImage(), 0.0, 7)) << "no picture";
+    EXPECT_EQ(Put(QImage(), 0.0, 7), PutResult::Skipped) << "no picture";
     EXPECT_EQ(Read(window, size).pixel(80, 60), kBlack);
 }
 
@@ -168,11 +190,11 @@ TEST_F(ShmOutputCheck, AWindowThatIsGoneIsNoError) {
     const QSize size(64, 48);
     xcb_destroy_window(m_c, Shown(size));
     Sync();
-    EXPECT_FALSE(m_output->Put(Picture(size, true), 0.0, 1));
+    EXPECT_EQ(Put(Pattern(size, true), 0.0, 1), PutResult::Skipped);
     // The output still works on the next window.
     const xcb_window_t next = NewWindow(size);
-    ASSERT_TRUE(m_output->SetWindow(next, size, QPoint()));
-    EXPECT_TRUE(m_output->Put(Picture(size, true), 0.0, 2));
+    ASSERT_TRUE(Place(next, size, true));
+    EXPECT_EQ(Put(Pattern(size, true), 0.0, 2), PutResult::Shown);
     EXPECT_EQ(Read(next, size).pixel(32, 24), kPicture);
 }
 
