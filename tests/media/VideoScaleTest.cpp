@@ -5,6 +5,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
+#include "platform/media/ToolkitOutput.h"
 #include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
 
@@ -12,6 +13,7 @@
 #include <gst/video/video.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <atomic>
@@ -336,6 +338,31 @@ TEST_F(SinkBin, AFailingOutputIsReportedOnceAndThePicturesGoOn) {
         EXPECT_EQ(reports, 1) << "the output that took over was reported";
     }
     m_store->SetOutput(nullptr);
+}
+
+// On a scaled screen a picture made at the view's size in device pixels is
+// drawn pixel for pixel: the edge between its two halves stays one pixel
+// wide, where a picture drawn at the logical size and blown up would step
+// every two.
+TEST(PaintPicture, APictureAtTheDevicesSizeIsDrawnPixelForPixel) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x) picture.setPixel(x, y, 0xffffffff);
+    for (const double ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        QImage screen(220, 100, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(ratio);
+        screen.fill(Qt::gray);
+        QPainter painter(&screen);
+        const QRect target = platform::media::PaintPicture(painter, screen.size(), {picture, 2.0, 1});
+        painter.end();
+        EXPECT_EQ(target, QRect(10, 0, 200, 100));
+        EXPECT_EQ(screen.pixel(5, 50), 0xff000000u) << "the bar at the left";
+        EXPECT_EQ(screen.pixel(109, 50), 0xff000000u);
+        EXPECT_EQ(screen.pixel(110, 50), 0xffffffffu);
+        EXPECT_EQ(screen.pixel(214, 50), 0xff000000u) << "the bar at the right";
+    }
 }
 
 TEST(Video, CurrentImageStaysAtTheVideosOwnSizeInASmallView) {

@@ -155,10 +155,6 @@ std::shared_ptr<VideoOutput> ShmOutput::OpenOnView(QWidget& view, std::string* w
         *why = "the display is not X11";
         return nullptr;
     }
-    if (!qFuzzyCompare(qGuiApp->devicePixelRatio(), 1.0)) {
-        *why = "the screen is scaled";
-        return nullptr;
-    }
     std::shared_ptr<ShmOutput> output = Open(why);
     if (!output) return nullptr;
     // A window of its own that the toolkit never paints. The widgets around

@@ -63,7 +63,12 @@ void ToolkitOutput::Close() {
 }
 
 QRect PaintPicture(QPainter& painter, const QSize& view, const Picture& picture) {
+    // Device pixels throughout: on a scaled screen the painter's own scale is
+    // undone, so that each pixel of a picture made at the device's size is
+    // one pixel on the screen.
+    const qreal ratio = painter.device()->devicePixelRatioF();
     painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
     const QRect all(QPoint(), view);
     const QRect target = PictureTarget(all, picture.image.size(), picture.aspect);
     for (const QRect& bar : BarsAround(all, target.intersected(all))) painter.fillRect(bar, Qt::black);

@@ -67,13 +67,13 @@ void VideoWidget::FallBack(const VideoOutput* failed, const std::string& why) {
     Use(ChooseVideoOutput(*this, m_driver, why));
 }
 
-QSize VideoWidget::DeviceSize() const { return size(); }
+QSize VideoWidget::DeviceSize() const { return size() * devicePixelRatioF(); }
 
 OutputPlace VideoWidget::Place(bool shown) const {
     OutputPlace place;
     place.window = static_cast<std::uint32_t>(internalWinId());
     place.size = DeviceSize();
-    place.inTopLevel = mapTo(window(), QPoint());
+    place.inTopLevel = mapTo(window(), QPoint()) * devicePixelRatioF();
     // The toolkit may ask for a paint before the server has shown the
     // window; a picture put then is not seen, and would count as the first.
     place.exposed = shown && (windowHandle() ? windowHandle()->isExposed() : isVisible());
@@ -112,6 +112,8 @@ void VideoWidget::paintEvent(QPaintEvent*) {
         PaintPicture(painter, DeviceSize(), m_frames->LatestPicture());
         return;
     }
+    // The screen's scale may have changed with the screen.
+    m_frames->SetViewSize(DeviceSize());
     Reconfigure(true);
     if (!m_output) return;
     std::string why;

@@ -1,8 +1,9 @@
 // The window that shows the graph's pictures inside the owner window: the
 // newest frame fitted to it, aspect ratio kept, black bars around it (a
 // frame within a few per cent of the fitted size is drawn pixel for pixel,
-// centred). The widget tells the store its size, and the frames are made
-// at that size before they get here. Where they go is the output the
+// centred). The widget tells the store its size in device pixels, and the
+// frames are made at that size before they get here, so that a scaled
+// screen shows them as sharp as any other. Where they go is the output the
 // widget chose (VideoOutput.h): on an X display its own window, which the
 // thread that makes each picture puts it on from shared memory, the widget
 // only putting the newest again when the window is exposed; elsewhere, or

@@ -1,7 +1,7 @@
 // The video widget on a real X server, as the player uses it: its output is
 // chosen once (shared memory, or the toolkit when asked), and when shared
-// memory runs out the toolkit takes over, once, and the picture goes on.
-// Pictures are read back from the server.
+// memory runs out the toolkit takes over, once, and the picture goes on. Pictures are read back from the server. Run at a scale factor of 1
+// and of 2: at 2 the pictures are made at the device's pixels.
 #include "platform/media/FrameStore.h"
 #include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
@@ -136,8 +136,9 @@ TEST_F(VideoWidgetCheck, SharedMemoryUnlessTheToolkitIsAskedFor) {
     }
 }
 
-// Each output shows the pictures, and the next ones.
-TEST_F(VideoWidgetCheck, EachOutputShowsThePictures) {
+// Each output makes the pictures at the device's pixels, shows them, and
+// shows the next ones.
+TEST_F(VideoWidgetCheck, EachOutputShowsThePicturesAtTheDevicesSize) {
     for (const char* output : {"shm", "toolkit"}) {
         SCOPED_TRACE(output);
         setenv("POMREL_VIDEO_OUTPUT", output, 1);
@@ -145,6 +146,8 @@ TEST_F(VideoWidgetCheck, EachOutputShowsThePictures) {
         Show();
         ASSERT_STREQ(m_view->OutputName(), output);
         ASSERT_TRUE(Shows(kRed));
+        const QSize device = m_view->size() * m_view->devicePixelRatioF();
+        EXPECT_EQ(m_store->Latest().size(), device);
         Play(kBlue);
         EXPECT_TRUE(Shows(kBlue));
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
