@@ -25,6 +25,7 @@ VideoWidget::VideoWidget(std::shared_ptr<FrameStore> frames, QWidget* parent)
 }
 
 VideoWidget::~VideoWidget() {
+    if (m_topLevel) m_topLevel->removeEventFilter(this);
     m_frames->SetRepaintTarget(nullptr);
     m_frames->SetOutput(nullptr);
     if (m_output) m_output->Close();
@@ -88,8 +89,30 @@ void VideoWidget::Reconfigure(bool shown) {
 
 bool VideoWidget::event(QEvent* event) {
     // A new native window (or none): the output follows it.
-    if (event->type() == QEvent::WinIdChange) Reconfigure(true);
+    if (event->type() == QEvent::WinIdChange) {
+        WatchTopLevel();
+        Reconfigure(true);
+    }
     return QWidget::event(event);
+}
+
+// The top-level window is watched while we have a native window inside it:
+// when it is shown or exposed as a new native window, ours is gone.
+void VideoWidget::WatchTopLevel() {
+    QWindow* top = internalWinId() ? window()->windowHandle() : nullptr;
+    if (top != m_topLevel) {
+        if (m_topLevel) m_topLevel->removeEventFilter(this);
+        if (top) top->installEventFilter(this);
+        m_topLevel = top;
+    }
+    m_topLevelWindow = top ? top->winId() : 0;
+}
+
+bool VideoWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_topLevel && (event->type() == QEvent::Expose || event->type() == QEvent::Show) &&
+        NativeWindowLost())
+        RenewNativeWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoWidget::resizeEvent(QResizeEvent* event) {
@@ -112,6 +135,10 @@ void VideoWidget::paintEvent(QPaintEvent*) {
         PaintPicture(painter, DeviceSize(), m_frames->LatestPicture());
         return;
     }
+    if (NativeWindowLost()) {
+        RenewNativeWindow();
+        return;
+    }
     // The screen's scale may have changed with the screen.
     m_frames->SetViewSize(DeviceSize());
     Reconfigure(true);
@@ -128,6 +155,42 @@ void VideoWidget::paintEvent(QPaintEvent*) {
     case PutResult::Skipped:
         break;
     }
+}
+
+// Our native window lives inside the top-level's; when the toolkit makes
+// the top-level window anew in place (a change of its stay-on-top flag
+// does), ours goes with the old one, and nothing tells the widget.
+bool VideoWidget::NativeWindowLost() const {
+    if (!internalWinId() || !m_topLevelWindow) return false;
+    const QWindow* top = window()->windowHandle();
+    return top && top->handle() && top->winId() != m_topLevelWindow;
+}
+
+// A native window of our own again, inside the new top-level window; the
+// output follows it (WinIdChange) and the picture with it. Not while the
+// toolkit paints: it is done from the event loop.
+void VideoWidget::RenewNativeWindow() {
+    if (m_renewing) return;
+    m_renewing = true;
+    // Nothing is put on the dead window meanwhile.
+    if (m_output) {
+        OutputPlace gone = Place(false);
+        gone.window = 0;
+        std::string why;
+        m_output->Reconfigure(gone, &why);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_renewing = false;
+            if (!NativeWindowLost()) return;
+            LOG_DEBUG("media", "the top-level window was made anew: so is the video window, inside it");
+            const bool visible = isVisible();
+            destroy(true, false);
+            create();
+            if (visible) show();
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoWidget::ForwardMouse(QMouseEvent* event) {

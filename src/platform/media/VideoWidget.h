@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,12 +56,21 @@ private:
     // Where the picture goes now; `shown` false while the view hides.
     OutputPlace Place(bool shown) const;
     void Reconfigure(bool shown);
+    void WatchTopLevel();
+    bool NativeWindowLost() const;
+    void RenewNativeWindow();
     void ForwardMouse(QMouseEvent* event);
 
     std::shared_ptr<FrameStore> m_frames;
     std::shared_ptr<VideoOutput> m_output;
     const VideoOutputDriver* m_driver = nullptr;
     QPointer<QWidget> m_drain;
+    // The native window of the top-level window when ours was made inside
+    // it: the toolkit may make the top-level window anew in place (a change
+    // of its stay-on-top flag does), and ours dies with the old one unseen.
+    QPointer<QWindow> m_topLevel;
+    WId m_topLevelWindow = 0;
+    bool m_renewing = false;
 };
 
 }  // namespace platform::media

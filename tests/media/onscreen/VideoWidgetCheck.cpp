@@ -1,6 +1,8 @@
 // The video widget on a real X server, as the player uses it: its output is
-// chosen once (shared memory, or the toolkit when asked), and when shared
-// memory runs out the toolkit takes over, once, and the picture goes on. Pictures are read back from the server. Run at a scale factor of 1
+// chosen once (shared memory, or the toolkit when asked), the picture stays
+// on the screen when the top-level window is made anew around it, and when
+// shared memory runs out the toolkit takes over, once, and the picture goes
+// on. Pictures are read back from the server. Run at a scale factor of 1
 // and of 2: at 2 the pictures are made at the device's pixels.
 #include "platform/media/FrameStore.h"
 #include "platform/media/VideoSinkBin.h"
@@ -154,6 +156,23 @@ TEST_F(VideoWidgetCheck, EachOutputShowsThePicturesAtTheDevicesSize) {
         m_view.reset();
         m_top.reset();
     }
+}
+
+// Changing the stay-on-top flag makes the top-level's X window anew, and the
+// video's own window dies with the old one; the widget makes its own anew
+// inside the new one and the pictures go on there.
+TEST_F(VideoWidgetCheck, APictureSurvivesATopLevelWindowMadeAnew) {
+    Show();
+    ASSERT_STREQ(m_view->OutputName(), "shm");
+    ASSERT_TRUE(Shows(kRed));
+    const WId before = m_top->windowHandle()->winId();
+    m_top->setWindowFlags(m_top->windowFlags() | Qt::WindowStaysOnTopHint);
+    m_top->show();
+    ASSERT_TRUE(PumpUntil([&] { return m_top->windowHandle()->winId() != before; }, 5000))
+        << "the toolkit kept the top-level window: nothing to check";
+    Play(kBlue);
+    EXPECT_TRUE(Shows(kBlue));
+    EXPECT_STREQ(m_view->OutputName(), "shm");
 }
 
 // With no descriptor left, shared memory for a picture of a new size cannot
