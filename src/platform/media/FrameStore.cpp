@@ -179,20 +179,22 @@ bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
 
 void FrameStore::Show(QImage image, bool ownPixels) {
     platform::MarkStartup("picture decoded");
-    Picture picture;
-    {
-        std::lock_guard lock(m_lock);
-        QImage previous = std::exchange(m_image, image);
-        if (m_imageOwned) m_spare = std::move(previous);
-        m_imageOwned = ownPixels;
-        picture = {std::move(image), m_aspect, ++m_serial};
-    }
-    Present(picture);
+    // Here the picture is finished, at the view's size in device pixels, and
+    // only the store holds it: what is drawn over every picture is drawn
+    // into it now, before the current image and the output have it.
+    Present(Keep(std::move(image), ownPixels));
 }
 
-// The one step where a finished picture, at the view's size in device
-// pixels, goes to the output, whichever it is: what is drawn over every
-// picture is drawn into it just before this.
+// The newest picture becomes the current image, numbered.
+Picture FrameStore::Keep(QImage image, bool ownPixels) {
+    std::lock_guard lock(m_lock);
+    QImage previous = std::exchange(m_image, image);
+    if (m_imageOwned) m_spare = std::move(previous);
+    m_imageOwned = ownPixels;
+    return {std::move(image), m_aspect, ++m_serial};
+}
+
+// The one step where a finished picture goes to the output, whichever it is.
 void FrameStore::Present(const Picture& picture) {
     const std::shared_ptr<VideoOutput> output = CurrentOutput();
     if (!output) return;

@@ -122,6 +122,7 @@ public:
 private:
     void ApplyScale(bool force);
     void Show(QImage image, bool ownPixels);
+    Picture Keep(QImage image, bool ownPixels);
     void Present(const Picture& picture);
     void ReportFailure(const std::shared_ptr<VideoOutput>& output, const std::string& why);
     std::shared_ptr<VideoOutput> CurrentOutput() const;
