@@ -1,12 +1,12 @@
 // Pictures are made at the size of the view they are shown in, aspect kept;
 // the current image stays at the video's own size.
+#include "LiveVideo.h"
 #include "MediaTestSupport.h"
 
 #include "platform/afx/QtHandles.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/MediaHooks.h"
 #include "platform/media/ToolkitOutput.h"
-#include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
 
 #include <gst/gst.h>
@@ -72,22 +72,16 @@ protected:
     void SetUp() override {
         gst_init(nullptr, nullptr);
         m_store = std::make_shared<FrameStore>();
-        m_pipeline = gst_pipeline_new(nullptr);
-        GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
-        GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
-        GstElement* sink = platform::media::MakeVideoSinkBin(m_store);
-        ASSERT_TRUE(source && caps && sink);
-        GstCaps* format = gst_caps_from_string("video/x-raw,format=I420,width=320,height=240,framerate=30/1");
-        g_object_set(caps, "caps", format, nullptr);
-        gst_caps_unref(format);
-        g_object_set(source, "is-live", TRUE, nullptr);
-        gst_bin_add_many(GST_BIN(m_pipeline), source, caps, sink, nullptr);
-        ASSERT_TRUE(gst_element_link_many(source, caps, sink, nullptr));
-        m_source = source;
+        const LiveVideo video = MakeLiveVideo(m_store, "video/x-raw,format=I420,width=320,height=240,framerate=30/1");
+        ASSERT_TRUE(video.pipeline);
+        m_pipeline = video.pipeline;
+        m_source = video.source;
     }
     void TearDown() override {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
+        if (m_pipeline) {
+            gst_element_set_state(m_pipeline, GST_STATE_NULL);
+            gst_object_unref(m_pipeline);
+        }
         m_store->Clear();
     }
     // A size GStreamer scales to waits for a frame negotiated anew from the

@@ -4,8 +4,8 @@
 // shared memory runs out the toolkit takes over, once, and the picture goes
 // on. Pictures are read back from the server. Run at a scale factor of 1
 // and of 2: at 2 the pictures are made at the device's pixels.
+#include "media/LiveVideo.h"
 #include "platform/media/FrameStore.h"
-#include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
 
 #include <gtest/gtest.h>
@@ -52,22 +52,19 @@ protected:
         m_c = xcb_connect(nullptr, nullptr);
         ASSERT_FALSE(xcb_connection_has_error(m_c));
         m_store = std::make_shared<FrameStore>();
-        m_pipeline = gst_pipeline_new(nullptr);
-        m_source = gst_element_factory_make("videotestsrc", nullptr);
-        GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
-        GstElement* sink = platform::media::MakeVideoSinkBin(m_store);
-        ASSERT_TRUE(m_source && caps && sink);
-        GstCaps* format = gst_caps_from_string("video/x-raw,format=I420,width=640,height=480,framerate=30/1");
-        g_object_set(caps, "caps", format, nullptr);
-        gst_caps_unref(format);
-        g_object_set(m_source, "is-live", TRUE, "pattern", kRed, nullptr);
-        gst_bin_add_many(GST_BIN(m_pipeline), m_source, caps, sink, nullptr);
-        ASSERT_TRUE(gst_element_link_many(m_source, caps, sink, nullptr));
+        const media_test::LiveVideo video =
+            media_test::MakeLiveVideo(m_store, "video/x-raw,format=I420,width=640,height=480,framerate=30/1");
+        ASSERT_TRUE(video.pipeline);
+        m_pipeline = video.pipeline;
+        m_source = video.source;
+        Play(kRed);
         unsetenv("POMREL_VIDEO_OUTPUT");
     }
     void TearDown() override {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
+        if (m_pipeline) {
+            gst_element_set_state(m_pipeline, GST_STATE_NULL);
+            gst_object_unref(m_pipeline);
+        }
         m_view.reset();
         m_top.reset();
         m_store->Clear();
