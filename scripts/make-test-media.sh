@@ -1,13 +1,46 @@
 #!/usr/bin/env bash
 # Generates the media the tests and benchmarks play, with GStreamer alone.
-# Usage: make-test-media.sh OUTDIR
+# Usage: make-test-media.sh [-k] OUTDIR [SET|FILE...]
+#        make-test-media.sh --list [SET...]
+# SET is "tests" (the default: small files for the test build) or "bench"
+# (10 s clips at 720p and 1080p for the playback benchmarks, made only when
+# the benchmarks are built or a benchmark asks for them); FILE names one
+# medium of the table below. -k keeps the files that are there already.
+# --list prints the files of the sets, one a line, for the build.
 # Every file is written beside its final name and renamed, so an interrupted
 # run never leaves a truncated medium that a later run would take as done.
 set -euo pipefail
-out=${1:?usage: make-test-media.sh OUTDIR}
-mkdir -p "$out/vcd/MPEGAV"
 
 gst() { gst-launch-1.0 -q "$@" >/dev/null; }
+has() { gst-inspect-1.0 --exists "$1"; }
+
+# The media, one a line: set, file, generator and its arguments. Each
+# generator writes its first argument; the caller renames it.
+table() {
+    cat <<'EOF'
+tests short.mpg                 vcd_stream_checked 60 smpte
+tests vcd/MPEGAV/AVSEQ01.DAT    vcd_stream_checked 30 red
+tests vcd/MPEGAV/AVSEQ02.DAT    vcd_stream_checked 30 blue
+tests clip.wav                  wav_clip
+tests clip.avi                  avi_clip
+tests clip.mp3                  mp3_clip
+tests clip.aiff                 aiff_clip
+tests h264-720p.mp4             h264_ball 1280x720 300
+tests bars-720p.mp4             bars_720p
+tests clip.mp4                  clip_mp4
+tests damaged.mp4               damaged_mp4
+tests tiny.mid                  tiny_midi
+tests notmedia.txt              not_media
+bench bench-h264-420-8bit-720p.mp4    bench_clip 1280x720 I420 x264enc
+bench bench-h264-420-8bit-1080p.mp4   bench_clip 1920x1080 I420 x264enc
+bench bench-h264-420-10bit-720p.mp4   bench_clip 1280x720 I420_10LE x264enc
+bench bench-h264-420-10bit-1080p.mp4  bench_clip 1920x1080 I420_10LE x264enc
+bench bench-hevc-420-10bit-720p.mp4   bench_clip 1280x720 I420_10LE x265enc
+bench bench-hevc-420-10bit-1080p.mp4  bench_clip 1920x1080 I420_10LE x265enc
+bench bench-h264-444-10bit-720p.mp4   bench_clip 1280x720 Y444_10LE x264enc
+bench bench-h264-444-10bit-1080p.mp4  bench_clip 1920x1080 Y444_10LE x264enc
+EOF
+}
 
 # MPEG-1 program stream in the Video CD shape: 352x240 at 29.97 frames, MP2
 # audio. $1 output, $2 frames, $3 videotestsrc pattern.
@@ -20,20 +53,21 @@ vcd_stream() {
         audiotestsrc wave=sine freq=440 num-buffers="$samples" samplesperbuffer=1024 \
           ! audio/x-raw,rate=44100,channels=2 ! audioconvert \
           ! avenc_mp2 bitrate=224000 ! mpegaudioparse ! mux. \
-        mplex name=mux format=vcd ! filesink location="$file.part"
+        mplex name=mux format=vcd ! filesink location="$file"
     # The multiplexer writes a constant rate, about 6,000 to 7,000 bytes a
     # frame; on a loaded machine it has been seen to end a stream early
     # without an error, which made playback tests fail at random.
     local size
-    size=$(stat -c %s "$file.part")
+    size=$(stat -c %s "$file")
     if [ "$size" -lt $(( frames * 5000 )) ]; then
         echo "make-test-media: $file came out short ($size bytes for $frames frames)" >&2
         return 1
     fi
-    mv -f "$file.part" "$file"
 }
 
-# Makes a Video CD stream, again when it comes out short.
+# Makes a Video CD stream, again when it comes out short. The first picture
+# of short.mpg is the colour-bar pattern (white bar on the left), whose
+# colours the tests check; the two Video CD tracks differ (red and blue).
 vcd_stream_checked() {
     local attempt
     for attempt in 1 2 3; do
@@ -43,64 +77,100 @@ vcd_stream_checked() {
     return 1
 }
 
-# A picture whose colours the tests check: the first frame of short.mpg is
-# the colour-bar pattern (white bar on the left); the two Video CD tracks
-# differ (red and blue).
-vcd_stream_checked "$out/short.mpg" 60 smpte
-vcd_stream_checked "$out/vcd/MPEGAV/AVSEQ01.DAT" 30 red
-vcd_stream_checked "$out/vcd/MPEGAV/AVSEQ02.DAT" 30 blue
+wav_clip() {
+    gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
+        ! wavenc ! filesink location="$1"
+}
 
-gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
-    ! wavenc ! filesink location="$out/clip.wav.part"
-mv -f "$out/clip.wav.part" "$out/clip.wav"
+avi_clip() {
+    gst avimux name=mux ! filesink location="$1" \
+        videotestsrc pattern=smpte num-buffers=25 ! video/x-raw,width=320,height=240,framerate=25/1 \
+          ! jpegenc ! mux. \
+        audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,format=S16LE,rate=44100,channels=2 \
+          ! mux.
+}
 
-gst avimux name=mux ! filesink location="$out/clip.avi.part" \
-    videotestsrc pattern=smpte num-buffers=25 ! video/x-raw,width=320,height=240,framerate=25/1 \
-      ! jpegenc ! mux. \
-    audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,format=S16LE,rate=44100,channels=2 \
-      ! mux.
-mv -f "$out/clip.avi.part" "$out/clip.avi"
-
-gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
-    ! audioconvert ! lamemp3enc ! xingmux ! id3v2mux ! filesink location="$out/clip.mp3.part"
-mv -f "$out/clip.mp3.part" "$out/clip.mp3"
+mp3_clip() {
+    gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
+        ! audioconvert ! lamemp3enc ! xingmux ! id3v2mux ! filesink location="$1"
+}
 
 # AIFF: big-endian samples from a parser that adds its pad while it reads.
-gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
-    ! audioconvert ! aiffmux ! filesink location="$out/clip.aiff.part"
-mv -f "$out/clip.aiff.part" "$out/clip.aiff"
+aiff_clip() {
+    gst audiotestsrc num-buffers=43 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
+        ! audioconvert ! aiffmux ! filesink location="$1"
+}
 
-# 10 s of 720p H.264 with AAC, for the benchmarks.
-gst mp4mux name=mux ! filesink location="$out/h264-720p.mp4.part" \
-    videotestsrc pattern=ball num-buffers=300 ! video/x-raw,width=1280,height=720,framerate=30/1 \
-      ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! mux. \
-    audiotestsrc num-buffers=431 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
-      ! audioconvert ! avenc_aac ! aacparse ! mux.
-mv -f "$out/h264-720p.mp4.part" "$out/h264-720p.mp4"
+# The encoder takes whatever format comes first in its list (10-bit 4:4:4
+# with this x264) unless a caps filter says otherwise: every H.264 clip
+# names its format, 8-bit 4:2:0 as users have it unless the row says else.
+#
+# H.264 8-bit 4:2:0 with AAC, 30 frames a second. $1 output, $2 size, $3 frames.
+h264_ball() {
+    local file=$1 size=$2 frames=$3
+    gst mp4mux name=mux ! filesink location="$file" \
+        videotestsrc pattern=ball num-buffers="$frames" \
+          ! video/x-raw,width=${size%x*},height=${size#*x},framerate=30/1 \
+          ! videoconvert ! video/x-raw,format=I420 \
+          ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! mux. \
+        audiotestsrc num-buffers=$(( frames * 44100 / 30 / 1024 + 1 )) samplesperbuffer=1024 \
+          ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_aac ! aacparse ! mux.
+}
 
 # 720p H.264 in the usual 8-bit 4:2:0 and BT.709, larger than the default window: still
 # colour bars with a one-pixel chequerboard in the middle, which a filtered
 # shrink turns into an even colour and an unfiltered one into noise.
-gst mp4mux name=mux ! filesink location="$out/bars-720p.mp4.part" \
-    compositor name=mix sink_1::xpos=384 sink_1::ypos=216 \
-      ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1,colorimetry=bt709 \
-      ! x264enc speed-preset=ultrafast pass=quant quantizer=12 key-int-max=90 ! h264parse ! mux. \
-    videotestsrc pattern=smpte100 num-buffers=90 ! video/x-raw,width=1280,height=720,framerate=30/1 ! mix. \
-    videotestsrc pattern=checkers-1 num-buffers=90 ! video/x-raw,width=512,height=288,framerate=30/1 ! mix.
-mv -f "$out/bars-720p.mp4.part" "$out/bars-720p.mp4"
+bars_720p() {
+    gst mp4mux name=mux ! filesink location="$1" \
+        compositor name=mix sink_1::xpos=384 sink_1::ypos=216 \
+          ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1,colorimetry=bt709 \
+          ! x264enc speed-preset=ultrafast pass=quant quantizer=12 key-int-max=90 ! h264parse ! mux. \
+        videotestsrc pattern=smpte100 num-buffers=90 ! video/x-raw,width=1280,height=720,framerate=30/1 ! mix. \
+        videotestsrc pattern=checkers-1 num-buffers=90 ! video/x-raw,width=512,height=288,framerate=30/1 ! mix.
+}
 
 # A short H.264 clip at 25 frames for the frame-step test on MP4.
-gst mp4mux name=mux ! filesink location="$out/clip.mp4.part" \
-    videotestsrc pattern=ball num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 \
-      ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=25 ! h264parse ! mux.
-mv -f "$out/clip.mp4.part" "$out/clip.mp4"
+clip_mp4() {
+    gst mp4mux name=mux ! filesink location="$1" \
+        videotestsrc pattern=ball num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 \
+          ! videoconvert ! video/x-raw,format=I420 ! x264enc speed-preset=ultrafast key-int-max=25 \
+          ! h264parse ! mux.
+}
+
+# 10 s for the playback benchmarks: moving colour bars (and their noise)
+# under a moving ball, encoded as a download would be (B-frames, CABAC:
+# "veryfast", not "ultrafast"; the bit rate of a download of its size), with
+# AAC. $1 output, $2 size, $3 the encoder's input format (its bit depth and
+# chroma), $4 the encoder (x264enc or x265enc).
+bench_clip() {
+    local file=$1 size=$2 format=$3 encoder=$4 parse=h264parse
+    [ "$encoder" = x265enc ] && parse=h265parse
+    # About what downloads of these sizes have: 4 and 8 Mbit/s.
+    local kbits=$(( ${size#*x} * 4000 / 720 ))
+    gst mp4mux name=mux ! filesink location="$file" \
+        compositor name=mix \
+          ! video/x-raw,width=${size%x*},height=${size#*x},framerate=30/1 \
+          ! videoconvert ! video/x-raw,format="$format" \
+          ! "$encoder" speed-preset=veryfast bitrate="$kbits" key-int-max=60 ! "$parse" ! mux. \
+        videotestsrc pattern=smpte horizontal-speed=3 num-buffers=300 \
+          ! video/x-raw,width=${size%x*},height=${size#*x},framerate=30/1 ! mix. \
+        videotestsrc pattern=ball background-color=0x00000000 num-buffers=300 \
+          ! video/x-raw,format=AYUV,width=${size%x*},height=${size#*x},framerate=30/1 ! mix. \
+        audiotestsrc wave=sine freq=440 num-buffers=431 samplesperbuffer=1024 \
+          ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_aac ! aacparse ! mux.
+}
 
 # A download damaged in the middle: fragmented H.264 of 8 s in half-second
 # fragments, where the fragment at 5 s claims to be larger than the file.
 # The first seconds play; then the demuxer gives up with an error.
-gst mp4mux fragment-duration=500 name=mux ! filesink location="$out/damaged.mp4.part" \
-    videotestsrc pattern=ball num-buffers=200 ! video/x-raw,width=320,height=240,framerate=25/1 \
-      ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=25 ! h264parse ! mux.
+damaged_mp4() {
+    local file=$1
+    gst mp4mux fragment-duration=500 name=mux ! filesink location="$file" \
+        videotestsrc pattern=ball num-buffers=200 ! video/x-raw,width=320,height=240,framerate=25/1 \
+          ! videoconvert ! video/x-raw,format=I420 ! x264enc speed-preset=ultrafast key-int-max=25 \
+          ! h264parse ! mux.
+    damage_fragment "$file" 11
+}
 damage_fragment() {
     local file=$1 wanted=$2 offset=0 fragments=0 end b0 b1 b2 b3
     end=$(stat -c %s "$file")
@@ -119,17 +189,49 @@ damage_fragment() {
     echo "make-test-media: $file has no fragment $wanted" >&2
     return 1
 }
-damage_fragment "$out/damaged.mp4.part" 11
-mv -f "$out/damaged.mp4.part" "$out/damaged.mp4"
 
 # Standard MIDI file, format 0, one track, 96 ticks per quarter: four notes.
-printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > "$out/tiny.mid.part"
-printf 'MTrk\x00\x00\x00\x27' >> "$out/tiny.mid.part"
-printf '\x00\xc0\x00' >> "$out/tiny.mid.part"
-for note in '\x3c' '\x40' '\x43' '\x48'; do
-    printf "\x00\x90${note}\x60\x60\x80${note}\x40" >> "$out/tiny.mid.part"
-done
-printf '\x00\xff\x2f\x00' >> "$out/tiny.mid.part"
-mv -f "$out/tiny.mid.part" "$out/tiny.mid"
+tiny_midi() {
+    local file=$1
+    printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60' > "$file"
+    printf 'MTrk\x00\x00\x00\x27' >> "$file"
+    printf '\x00\xc0\x00' >> "$file"
+    for note in '\x3c' '\x40' '\x43' '\x48'; do
+        printf "\x00\x90${note}\x60\x60\x80${note}\x40" >> "$file"
+    done
+    printf '\x00\xff\x2f\x00' >> "$file"
+}
 
-printf 'This is a plain text file, not a medium.\n' > "$out/notmedia.txt"
+not_media() { printf 'This is a plain text file, not a medium.\n' > "$1"; }
+
+# The rows whose generator this machine can run: HEVC only with x265enc.
+rows() {
+    table | while read -r set file generator args; do
+        case " $args " in *" x265enc "*) has x265enc || continue ;; esac
+        echo "$set $file $generator $args"
+    done
+}
+
+if [ "${1:-}" = --list ]; then
+    shift
+    wanted=" ${*:-tests} "
+    rows | while read -r set file _; do
+        if [[ $wanted == *" $set "* ]]; then echo "$file"; fi
+    done
+    exit 0
+fi
+
+keep=false
+if [ "${1:-}" = -k ]; then keep=true; shift; fi
+out=${1:?usage: make-test-media.sh [-k] OUTDIR [SET|FILE...]}
+shift
+wanted=" ${*:-tests} "
+mkdir -p "$out"
+rows | while read -r set file generator args; do
+    [[ $wanted == *" $set "* || $wanted == *" $file "* ]] || continue
+    if $keep && [ -s "$out/$file" ]; then continue; fi
+    mkdir -p "$(dirname "$out/$file")"
+    # shellcheck disable=SC2086 # the arguments are words of the table
+    "$generator" "$out/$file.part" $args </dev/null
+    mv -f "$out/$file.part" "$out/$file"
+done

@@ -22,7 +22,7 @@ gst-launch-1.0 -q videotestsrc num-buffers=3 ! video/x-raw,width=160,height=120,
   avimux ! filesink location="$clips/a.avi"
 gst-launch-1.0 -q audiotestsrc num-buffers=4 ! audio/x-raw,rate=44100,channels=2 ! wavenc ! \
   filesink location="$clips/b.wav"
-gst-launch-1.0 -q videotestsrc num-buffers=3 pattern=ball ! video/x-raw,width=160,height=120,framerate=30/1 ! \
+gst-launch-1.0 -q videotestsrc num-buffers=3 pattern=ball ! video/x-raw,format=I420,width=160,height=120,framerate=30/1 ! \
   x264enc ! h264parse ! mp4mux ! filesink location="$clips/c.mp4"
 printf '[media]\nloop=group\n' >"$E2E_RUN/loop.ini"
 

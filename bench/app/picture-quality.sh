@@ -12,16 +12,15 @@ other=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Grey only, so that the colour matrices of the two decoders cannot differ.
-# Two encodings of it: 8-bit 4:2:0, the usual one, which the program shrinks
-# itself, and what this encoder gives by default (10-bit 4:4:4 here), which
-# GStreamer's scaler shrinks.
+# Two encodings of it, both of which the program shrinks itself: 8-bit
+# 4:2:0, the usual one, and 10-bit 4:4:4.
 make_clip() {  # make_clip FILE [CAPS]
   gst-launch-1.0 -q videotestsrc pattern=zone-plate kx2=60 ky2=60 num-buffers=90 \
     ! video/x-raw,width=1920,height=1080,framerate=30/1 ! videoconvert ${2:+! $2} \
     ! x264enc speed-preset=veryfast pass=quant quantizer=8 ! mp4mux ! filesink location="$1"
 }
 make_clip "$work/zone-plate-420.mp4" video/x-raw,format=I420
-make_clip "$work/zone-plate-default.mp4"
+make_clip "$work/zone-plate-444-10bit.mp4" video/x-raw,format=Y444_10LE
 
 # Runs a program on the clip; leaves a screenshot of the screen in $2 and the
 # window's place on it in $4 ("X Y WIDTH HEIGHT"). With no window manager,
@@ -53,7 +52,7 @@ psnr() {  # psnr SHOT W H X Y REFERENCE: the reference's top-left W x H against 
     grep -o 'average:[0-9.inf]*' | cut -d: -f2
 }
 
-for clip in "$work/zone-plate-420.mp4" "$work/zone-plate-default.mp4"; do
+for clip in "$work/zone-plate-420.mp4" "$work/zone-plate-444-10bit.mp4"; do
   echo "== $(basename "$clip" .mp4): $(gst-discoverer-1.0 -v "$clip" | grep -o 'chroma-format=[^,]*, bit-depth-luma=[^,]*' | head -1)"
   shoot "$build/bin/pomrel" "$work/ours.png" "$work/ours.log" "$work/ours.at"
   grep -a -o 'pictures [a-z]* to [0-9x]*.*' "$work/ours.log" | tail -1 || true

@@ -11,10 +11,10 @@ source "$(dirname "$0")/../../tests/e2e/lib.sh"
 source "$(dirname "$0")/../../tests/e2e/sheet-lib.sh"
 e2e_start_display 1920x1200
 
-clip() {  # a 20 s H.264 clip of width x height
+clip() {  # a 20 s H.264 clip of width x height, 8-bit 4:2:0 as users have it
   gst-launch-1.0 -q mp4mux name=mux ! filesink location="$E2E_RUN/$3" \
     videotestsrc pattern=ball num-buffers=600 ! video/x-raw,width=$1,height=$2,framerate=30/1 \
-    ! videoconvert ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! mux.
+    ! videoconvert ! video/x-raw,format=I420 ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! mux.
 }
 now_ms() { date +%s%3N; }
 

@@ -20,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// 8-bit 4:2:0, as users have it: the H.264 encoder would take 10-bit 4:4:4.
 constexpr const char* kPicture = "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 "
-                                 "! videoconvert";
+                                 "! videoconvert ! video/x-raw,format=I420";
 constexpr const char* kVcdPicture = "videotestsrc num-buffers=10 "
                                     "! video/x-raw,width=352,height=240,framerate=30000/1001 ! videoconvert";
 constexpr const char* kSound = "audiotestsrc num-buffers=10 samplesperbuffer=4410 "
