@@ -31,10 +31,14 @@ void ReleaseMappedFrame(void* p) {
     delete mapped;
 }
 
-// Planar 8-bit YUV, which the store converts itself when the view is the
-// video's size or smaller; the appsink takes these and BGRx (SinkCaps()).
-constexpr GstVideoFormat kConvertedHere[] = {GST_VIDEO_FORMAT_I420, GST_VIDEO_FORMAT_YV12, GST_VIDEO_FORMAT_Y42B,
-                                             GST_VIDEO_FORMAT_Y444};
+// Planar YUV, 8-bit and 10-bit (what the decoders give for H.264 Hi10,
+// HEVC Main 10 and 4:4:4), which the store converts itself when the view is
+// the video's size or smaller; the appsink takes these and BGRx
+// (SinkCaps()). Anything else goes through GStreamer's converter.
+constexpr GstVideoFormat kConvertedHere[] = {
+    GST_VIDEO_FORMAT_I420,      GST_VIDEO_FORMAT_YV12,      GST_VIDEO_FORMAT_Y42B,      GST_VIDEO_FORMAT_Y444,
+    GST_VIDEO_FORMAT_I420_10LE, GST_VIDEO_FORMAT_I422_10LE, GST_VIDEO_FORMAT_Y444_10LE,
+};
 
 bool IsConvertedHere(GstVideoFormat format) {
     return std::find(std::begin(kConvertedHere), std::end(kConvertedHere), format) != std::end(kConvertedHere);
@@ -80,6 +84,7 @@ YuvPlanes PlanesOf(const GstVideoFrame& frame) {
         planes.height[p] = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
     }
     planes.chromaLeft = (GST_VIDEO_INFO_CHROMA_SITE(&frame.info) & GST_VIDEO_CHROMA_SITE_H_COSITED) != 0;
+    planes.bits = GST_VIDEO_FORMAT_INFO_DEPTH(frame.info.finfo, 0);
     return planes;
 }
 

@@ -1,6 +1,6 @@
 // The pictures of the video path, handed from GStreamer's streaming thread to
 // the user-interface thread:
-//  - the shown picture at the view's size: a video in planar 8-bit YUV as
+//  - the shown picture at the view's size: a video in planar YUV as
 //    large as the view or larger is shrunk and converted here in one pass
 //    (Shrink.h), two to four times cheaper than GStreamer's scaler with a
 //    filter of the same kind, and its conversion alone at the video's own
@@ -60,7 +60,7 @@ QRect PictureTarget(const QRect& view, const QSize& picture, double aspect);
 // shows (the whole view when it shows none).
 std::vector<QRect> BarsAround(const QRect& view, const QRect& shown);
 
-// The Y, U and V planes of a mapped planar 8-bit YUV frame, for the shrinker.
+// The Y, U and V planes of a mapped planar YUV frame, for the shrinker.
 YuvPlanes PlanesOf(const GstVideoFrame& frame);
 
 class FrameStore {

@@ -25,14 +25,31 @@ constexpr int kBlock = ResampleTaps::kBlock;
 constexpr int kMidBits = 7;
 constexpr int kMidShift = ResampleTaps::kBits - kMidBits;
 constexpr int kOutShift = ResampleTaps::kBits + kMidBits;
+// Deeper samples would not fit the vertical pass's 16-bit multiplies.
+constexpr int kMostBits = 12;
+
+// Samples are bytes, or words of 9 to 12 bits (little-endian, as the
+// machine's own). The vertical pass takes the bits past 8 off with its own
+// shift, so that every later pass sees 8-bit samples with kMidBits more
+// whatever the input's depth.
+uint16_t WordAt(const uint8_t* row, int x) {
+    uint16_t v;
+    std::memcpy(&v, row + 2 * static_cast<ptrdiff_t>(x), sizeof v);
+    return v;
+}
+int SampleAt(const uint8_t* row, int x, uint8_t) { return row[x]; }
+int SampleAt(const uint8_t* row, int x, uint16_t) { return WordAt(row, x); }
 
 // One output row of one plane from Taps() input rows, as 16-bit samples
-// with kMidBits more bits than the input.
-void VerticalTail(const uint8_t* src, int stride, const int16_t* w, int taps, int from, int width, int16_t* mid) {
+// with kMidBits more bits than an 8-bit input: shift is kMidShift and the
+// input's bits past 8.
+template <typename Sample>
+void VerticalTail(const uint8_t* src, int stride, const int16_t* w, int taps, int from, int width, int shift,
+                  int16_t* mid) {
     for (int x = from; x < width; ++x) {
-        int32_t sum = 1 << (kMidShift - 1);
-        for (int k = 0; k < taps; ++k) sum += w[k] * src[static_cast<ptrdiff_t>(k) * stride + x];
-        mid[x] = static_cast<int16_t>(sum >> kMidShift);
+        int32_t sum = 1 << (shift - 1);
+        for (int k = 0; k < taps; ++k) sum += w[k] * SampleAt(src + static_cast<ptrdiff_t>(k) * stride, x, Sample{});
+        mid[x] = static_cast<int16_t>(sum >> shift);
     }
 }
 
@@ -54,6 +71,18 @@ RowPair RowPairAt(const uint8_t* src, int stride, const int16_t* w, int n, int k
     const uint8_t* top = src + static_cast<ptrdiff_t>(k) * stride;
     const bool pair = k + 1 < n;
     return {top, pair ? top + stride : top, PairOf(w[k], pair ? w[k + 1] : 0)};
+}
+
+// Sixteen samples of a row from x on, as two vectors of eight 16-bit ones.
+void Load16(const uint8_t* row, int x, uint8_t, __m128i* lo, __m128i* hi) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    *lo = _mm_unpacklo_epi8(a, _mm_setzero_si128());
+    *hi = _mm_unpackhi_epi8(a, _mm_setzero_si128());
+}
+void Load16(const uint8_t* row, int x, uint16_t, __m128i* lo, __m128i* hi) {
+    const auto* words = reinterpret_cast<const __m128i*>(row + 2 * static_cast<ptrdiff_t>(x));
+    *lo = _mm_loadu_si128(words);
+    *hi = _mm_loadu_si128(words + 1);
 }
 #endif
 
@@ -78,11 +107,20 @@ constexpr int kMostPairs = 16;
 __attribute__((target("avx2"))) inline __m256i Widened(const uint8_t* p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
+// Sixteen samples of a row from x on, as 16-bit ones in their order.
+__attribute__((target("avx2"))) inline __m256i Load16Avx2(const uint8_t* row, int x, uint8_t) {
+    return Widened(row + x);
+}
+__attribute__((target("avx2"))) inline __m256i Load16Avx2(const uint8_t* row, int x, uint16_t) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * static_cast<ptrdiff_t>(x)));
+}
 
+template <typename Sample>
 __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride, const int16_t* w, int n, int width,
-                                                  int32_t* sum, int16_t* mid) {
+                                                  int shift, int32_t* sum, int16_t* mid) {
     const int whole = width / 16 * 16;
-    const __m256i round = _mm256_set1_epi32(1 << (kMidShift - 1));
+    const __m256i round = _mm256_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
     const int pairs = (n + 1) / 2;
     if (pairs <= kMostPairs) {
         RowPair rows[kMostPairs];
@@ -91,14 +129,14 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
             __m256i lo = round, hi = round;
             for (int k = 0; k < pairs; ++k) {
                 const __m256i weights = _mm256_set1_epi32(rows[k].weights);
-                const __m256i a = Widened(rows[k].top + x), b = Widened(rows[k].bottom + x);
+                const __m256i a = Load16Avx2(rows[k].top, x, Sample{}), b = Load16Avx2(rows[k].bottom, x, Sample{});
                 lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights));
                 hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights));
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + x),
-                                _mm256_packs_epi32(_mm256_srai_epi32(lo, kMidShift), _mm256_srai_epi32(hi, kMidShift)));
+                                _mm256_packs_epi32(_mm256_sra_epi32(lo, count), _mm256_sra_epi32(hi, count)));
         }
-        VerticalTail(src, stride, w, n, whole, width, mid);
+        VerticalTail<Sample>(src, stride, w, n, whole, width, shift, mid);
         return;
     }
     for (int k = 0; k < n; k += 2) {
@@ -106,7 +144,7 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
         const __m256i weights = _mm256_set1_epi32(rows.weights);
         auto* acc = reinterpret_cast<__m256i*>(sum);
         for (int x = 0; x < whole; x += 16, acc += 2) {
-            const __m256i a = Widened(rows.top + x), b = Widened(rows.bottom + x);
+            const __m256i a = Load16Avx2(rows.top, x, Sample{}), b = Load16Avx2(rows.bottom, x, Sample{});
             __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights);
             __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights);
             if (k > 0) {
@@ -118,13 +156,13 @@ __attribute__((target("avx2"))) void VerticalAvx2(const uint8_t* src, int stride
         }
     }
     for (int x = 0; x < whole; x += 16) {
-        const __m256i lo = _mm256_srai_epi32(
-            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x)), round), kMidShift);
-        const __m256i hi = _mm256_srai_epi32(
-            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x + 8)), round), kMidShift);
+        const __m256i lo = _mm256_sra_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x)), round), count);
+        const __m256i hi = _mm256_sra_epi32(
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sum + x + 8)), round), count);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + x), _mm256_packs_epi32(lo, hi));
     }
-    VerticalTail(src, stride, w, n, whole, width, mid);
+    VerticalTail<Sample>(src, stride, w, n, whole, width, shift, mid);
 }
 
 // (lo + round) >> kBits and (hi + round) >> kBits packed to 16 bits, in lanes.
@@ -172,57 +210,67 @@ __attribute__((target("avx2"))) int HorizontalAvx2(const int16_t* mid, const Res
 #if defined(__SSE2__)
 // Two input rows at a time, each pass along the whole row (one stream per
 // row, which the prefetcher follows; the sums, 4 bytes a pixel, stay in the
-// first-level cache): the rows' bytes interleaved, widened to 16 bits and
+// first-level cache): the rows' samples interleaved as 16-bit ones and
 // multiplied in pairs by the two rows' weights, sixteen pixels per step.
-void Vertical(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int32_t* sum,
-              int16_t* mid, [[maybe_unused]] bool avx2) {
+template <typename Sample>
+void VerticalOf(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int shift,
+                int32_t* sum, int16_t* mid, [[maybe_unused]] bool avx2) {
     const int16_t* w = taps.Weights(row);
     const uint8_t* src = plane + static_cast<ptrdiff_t>(taps.First(row)) * stride;
     const int n = taps.Taps();
 #if defined(POMREL_SHRINK_AVX2)
     if (avx2) {
-        VerticalAvx2(src, stride, w, n, width, sum, mid);
+        VerticalAvx2<Sample>(src, stride, w, n, width, shift, sum, mid);
         return;
     }
 #endif
     const int whole = width / 16 * 16;
-    const __m128i zero = _mm_setzero_si128();
     for (int k = 0; k < n; k += 2) {
         const RowPair rows = RowPairAt(src, stride, w, n, k);
         const __m128i weights = _mm_set1_epi32(rows.weights);
         auto* acc = reinterpret_cast<__m128i*>(sum);
         for (int x = 0; x < whole; x += 16, acc += 4) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.top + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.bottom + x));
-            const __m128i lo = _mm_unpacklo_epi8(a, b);
-            const __m128i hi = _mm_unpackhi_epi8(a, b);
-            __m128i part[4] = {_mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights),
-                               _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), weights),
-                               _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights),
-                               _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights)};
+            __m128i a[2], b[2];
+            Load16(rows.top, x, Sample{}, &a[0], &a[1]);
+            Load16(rows.bottom, x, Sample{}, &b[0], &b[1]);
+            __m128i part[4] = {_mm_madd_epi16(_mm_unpacklo_epi16(a[0], b[0]), weights),
+                               _mm_madd_epi16(_mm_unpackhi_epi16(a[0], b[0]), weights),
+                               _mm_madd_epi16(_mm_unpacklo_epi16(a[1], b[1]), weights),
+                               _mm_madd_epi16(_mm_unpackhi_epi16(a[1], b[1]), weights)};
             for (int i = 0; i < 4; ++i) {
                 if (k > 0) part[i] = _mm_add_epi32(part[i], _mm_loadu_si128(acc + i));
                 _mm_storeu_si128(acc + i, part[i]);
             }
         }
     }
-    const __m128i round = _mm_set1_epi32(1 << (kMidShift - 1));
+    const __m128i round = _mm_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
     for (int x = 0; x < whole; x += 8) {
         const __m128i a =
-            _mm_srai_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x)), round), kMidShift);
-        const __m128i b = _mm_srai_epi32(
-            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x + 4)), round), kMidShift);
+            _mm_sra_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x)), round), count);
+        const __m128i b =
+            _mm_sra_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + x + 4)), round), count);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + x), _mm_packs_epi32(a, b));
     }
-    VerticalTail(src, stride, w, n, whole, width, mid);
+    VerticalTail<Sample>(src, stride, w, n, whole, width, shift, mid);
 }
 #else
-void Vertical(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int32_t*, int16_t* mid,
-              bool) {
-    VerticalTail(plane + static_cast<ptrdiff_t>(taps.First(row)) * stride, stride, taps.Weights(row), taps.Taps(), 0,
-                 width, mid);
+template <typename Sample>
+void VerticalOf(const uint8_t* plane, int stride, const ResampleTaps& taps, int row, int width, int shift, int32_t*,
+                int16_t* mid, bool) {
+    VerticalTail<Sample>(plane + static_cast<ptrdiff_t>(taps.First(row)) * stride, stride, taps.Weights(row),
+                         taps.Taps(), 0, width, shift, mid);
 }
 #endif
+
+// One output row of plane p, whatever the depth of its samples.
+void Vertical(const YuvPlanes& in, int p, const ResampleTaps& taps, int row, int32_t* sum, int16_t* mid, bool avx2) {
+    const int shift = kMidShift + in.bits - 8;
+    if (in.bits > 8)
+        VerticalOf<uint16_t>(in.data[p], in.stride[p], taps, row, in.width[p], shift, sum, mid, avx2);
+    else
+        VerticalOf<uint8_t>(in.data[p], in.stride[p], taps, row, in.width[p], shift, sum, mid, avx2);
+}
 
 // mid holds at least First(j) + Width() samples for every j (zeros past the row).
 void HorizontalTail(const int16_t* mid, const ResampleTaps& taps, int from, uint8_t* line) {
@@ -440,6 +488,24 @@ void DoubleRow(const uint8_t* padded, int n, bool left, uint8_t* out) {
         out[2 * x + 1] = left ? static_cast<uint8_t>((c[0] + c[1] + 1) >> 1) : Near(c[0], c[1]);
     }
 }
+
+// Samples of 9 to 12 bits rounded to 8.
+void Narrow(const uint8_t* words, int n, int bits, uint8_t* out) {
+    const int shift = bits - 8;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i round = _mm_set1_epi16(static_cast<int16_t>(1 << (shift - 1)));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (; x + 16 <= n; x += 16) {
+        __m128i lo, hi;
+        Load16(words, x, uint16_t{}, &lo, &hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(_mm_srl_epi16(_mm_adds_epu16(lo, round), count),
+                                          _mm_srl_epi16(_mm_adds_epu16(hi, round), count)));
+    }
+#endif
+    for (; x < n; ++x) out[x] = static_cast<uint8_t>(std::min((WordAt(words, x) + (1 << (shift - 1))) >> shift, 255));
+}
 }  // namespace
 
 ResampleTaps::ResampleTaps(int in, int out) : m_in(in), m_out(out) {
@@ -515,13 +581,14 @@ void Shrinker::Prepare(const YuvPlanes& in, int outWidth, int outHeight) {
 bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
                    int outHeight) {
     if (!out || outWidth <= 0 || outHeight <= 0) return false;
+    if (in.bits != 8 && (in.bits < 9 || in.bits > kMostBits)) return false;
     for (int p = 0; p < 3; ++p)
         if (!in.data[p] || in.width[p] <= 0 || in.height[p] <= 0) return false;
     if (RunAtOwnSize(in, matrix, out, outStride, outWidth, outHeight)) return true;
     Prepare(in, outWidth, outHeight);
     for (int row = 0; row < outHeight; ++row) {
         for (int p = 0; p < 3; ++p) {
-            Vertical(in.data[p], in.stride[p], m_rows[p], row, in.width[p], m_sum.data(), m_mid.data(), m_avx2);
+            Vertical(in, p, m_rows[p], row, m_sum.data(), m_mid.data(), m_avx2);
             Horizontal(m_mid.data(), m_columns[p], m_line[p].data(), m_avx2);
         }
         auto* line =
@@ -533,7 +600,8 @@ bool Shrinker::Run(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, i
 
 // Luma goes straight to the colour matrix; chroma is at most doubled each
 // way, with the same two-tap weights the resampling passes would use, or
-// with the left-sited ones when the stream says so.
+// with the left-sited ones when the stream says so. Deeper samples are
+// rounded to 8 bits row by row first, as the resampling passes round theirs.
 bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_t* out, int outStride, int outWidth,
                             int outHeight) {
     if (outWidth != in.width[0] || outHeight != in.height[0]) return false;
@@ -542,27 +610,38 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
         const bool fullHeight = in.height[p] == outHeight, halfHeight = 2 * in.height[p] == outHeight;
         if (!(fullWidth || halfWidth) || !(fullHeight || halfHeight)) return false;
     }
-    for (int p = 1; p < 3; ++p) {
-        m_line[p].resize(static_cast<size_t>(outWidth) + 2);
-        m_padded[p].resize(static_cast<size_t>(in.width[p]) + 2);
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0) {
+            m_line[p].resize(static_cast<size_t>(outWidth) + 2);
+            m_padded[p].resize(static_cast<size_t>(in.width[p]) + 2);
+        }
+        if (in.bits > 8)
+            for (auto& narrowed : m_narrowed[p]) narrowed.resize(static_cast<size_t>(in.width[p]));
     }
+    // Row r of plane p as bytes: the plane's own, or rounded into one of two
+    // rows of the shrinker's.
+    const auto rowAt = [&](int p, int r, int slot) -> const uint8_t* {
+        const uint8_t* row = in.data[p] + static_cast<ptrdiff_t>(r) * in.stride[p];
+        if (in.bits == 8) return row;
+        Narrow(row, in.width[p], in.bits, m_narrowed[p][slot].data());
+        return m_narrowed[p][slot].data();
+    };
     for (int row = 0; row < outHeight; ++row) {
         const uint8_t* chroma[3] = {};
         for (int p = 1; p < 3; ++p) {
-            const uint8_t* plane = in.data[p];
             const int n = in.width[p];
-            const auto rowAt = [&](int r) { return plane + static_cast<ptrdiff_t>(r) * in.stride[p]; };
             if (in.height[p] == outHeight && n == outWidth) {
-                chroma[p] = rowAt(row);
+                chroma[p] = rowAt(p, row, 0);
                 continue;
             }
             if (in.height[p] == outHeight) {
-                const uint8_t* source = rowAt(row);
+                const uint8_t* source = rowAt(p, row, 0);
                 BlendRows(source, source, n, m_padded[p].data());
             } else {
                 const int nearer = row / 2;
                 const int other = std::clamp(row % 2 ? nearer + 1 : nearer - 1, 0, in.height[p] - 1);
-                BlendRows(rowAt(nearer), rowAt(other), n, m_padded[p].data());
+                const uint8_t* first = rowAt(p, nearer, 0);
+                BlendRows(first, other == nearer ? first : rowAt(p, other, 1), n, m_padded[p].data());
             }
             if (n == outWidth) {
                 chroma[p] = m_padded[p].data() + 1;
@@ -573,8 +652,7 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
         }
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
-        Convert(in.data[0] + static_cast<ptrdiff_t>(row) * in.stride[0], chroma[1], chroma[2], matrix, line, outWidth,
-                m_avx2);
+        Convert(rowAt(0, row, 0), chroma[1], chroma[2], matrix, line, outWidth, m_avx2);
     }
     return true;
 }

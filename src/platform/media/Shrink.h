@@ -58,12 +58,14 @@ struct YuvToRgb {
     int yOffset, y, rv, gu, gv, bu;
 };
 
-// Three 8-bit planes of any subsampling (4:2:0, 4:2:2, 4:4:4).
+// Three planes of any subsampling (4:2:0, 4:2:2, 4:4:4), of bytes or of
+// 16-bit words (the machine's own order) holding 9 to 12 bits.
 struct YuvPlanes {
     const uint8_t* data[3];  // Y, U (Cb), V (Cr)
-    int stride[3];
-    int width[3];
+    int stride[3];           // in bytes
+    int width[3];            // in samples
     int height[3];
+    int bits = 8;
     // Subsampled chroma sits with the left luma sample of its pair (MPEG-2,
     // H.264) rather than between the two (MPEG-1, JPEG). Followed at the
     // picture's own size; a shrink of two or more treats chroma as centred,
@@ -77,7 +79,8 @@ enum class ShrinkVectors { Widest, Sse2 };
 
 // Resamples to a picture of another size and converts it in the same pass;
 // at the picture's own size luma goes to the colour matrix as it is and
-// chroma is only widened, with the same weights. Keeps its taps between
+// chroma is only widened, with the same weights. Deeper samples are rounded
+// to 8 bits on the way, by the first pass or row by row at the own size. Keeps its taps between
 // frames of the same sizes. One picture at a time.
 class Shrinker {
 public:
@@ -99,6 +102,7 @@ private:
     std::vector<int16_t> m_mid;
     std::vector<uint8_t> m_line[3];
     std::vector<uint8_t> m_padded[3];
+    std::vector<uint8_t> m_narrowed[3][2];  // rows of deeper samples rounded to bytes
 };
 
 }  // namespace platform::media
