@@ -2,6 +2,7 @@
 #include "platform/media/GstGraph.h"
 
 #include "platform/media/AudioSinkBin.h"
+#include "platform/media/DecodeBounds.h"
 #include "platform/media/EventQueue.h"
 #include "platform/media/FrameStore.h"
 #include "platform/media/GstSupport.h"
@@ -253,6 +254,7 @@ void GstGraph::ConfigurePlaybin(const Opening& opening) {
     g_object_set(playbin, "uri", opening.where.uri.c_str(), "video-sink", opening.videoSink, "audio-sink",
                  opening.audio.bin, nullptr);
     GuardEarlyPushes(playbin);
+    BoundDecodedPictures(playbin);
 }
 
 void GstGraph::ListenToBus(GstElement* playbin) {
