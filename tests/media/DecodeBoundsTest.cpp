@@ -22,16 +22,17 @@ TEST(DecoderThreads, FollowThePictureSizeNotTheCores) {
         CodedPictures pictures;
         int cores, threads;
     } cases[] = {
-        {{1280, 720, 8, 2}, 16, 16},    // 4 MB of pictures per thread: every core
-        {{1920, 1080, 8, 2}, 16, 7},    // 9 MB a thread
+        {{1280, 720, 8, 2}, 16, 12},    // 5.5 MB of pictures per thread
+        {{1920, 1080, 8, 2}, 16, 5},    // 12 MB a thread
         {{1920, 1080, 8, 2}, 4, 4},     // never more than the cores
-        {{1920, 1080, 10, 2}, 16, 3},   // twice as deep
-        {{1920, 1080, 10, 8}, 16, 2},   // 10-bit 4:4:4, 37 MB a thread
+        {{640, 360, 8, 2}, 16, 16},     // every core for small pictures
+        {{1920, 1080, 10, 2}, 16, 2},   // twice as deep
+        {{1920, 1080, 10, 8}, 16, 2},   // 10-bit 4:4:4, 50 MB a thread
         {{1920, 1080, 10, 8}, 64, 2},   // the same on a larger machine
         {{3840, 2160, 10, 2}, 16, 2},   // never fewer than two
         {{1920, 1080, 8, 2}, 1, 2},     // two on one core too
-        {{1920, 1080, 8, 0}, 16, 10},   // grey
-        {{1920, 1080, 8, 4}, 16, 5},    // 4:2:2
+        {{1920, 1080, 8, 0}, 16, 8},    // grey
+        {{1920, 1080, 8, 4}, 16, 4},    // 4:2:2
     };
     for (const auto& c : cases) {
         const CodedPictures& p = c.pictures;
@@ -87,7 +88,8 @@ GstElement* DecoderIn(GstElement* playbin) {
 
 // The usual 8-bit clip and a 10-bit 4:4:4 one at 1080p (two frames, made
 // here): each decoder gets the threads its pictures call for, where it
-// would take one per core (0, "auto") without the bound.
+// would take one per core (0, "auto") without the bound, and the video
+// queue holds one picture instead of three.
 TEST(DecoderThreads, PlaybinsDecoderGetsThem) {
     gst_init(nullptr, nullptr);
     const auto deep = std::filesystem::temp_directory_path() / ("pomrel-444-10bit-" + std::to_string(getpid()) + ".mp4");
@@ -130,6 +132,12 @@ TEST(DecoderThreads, PlaybinsDecoderGetsThem) {
         g_object_get(decoder, "max-threads", &threads, nullptr);
         EXPECT_EQ(threads, DecoderThreadsFor(c.pictures, cores));
         gst_object_unref(decoder);
+        GstElement* queue = gst_bin_get_by_name(GST_BIN(playbin), "vqueue");
+        ASSERT_TRUE(queue) << "playsink's video queue";
+        guint queued = 0;
+        g_object_get(queue, "max-size-buffers", &queued, nullptr);
+        EXPECT_EQ(queued, platform::media::kQueuedPictures);
+        gst_object_unref(queue);
         gst_element_set_state(playbin, GST_STATE_NULL);
         gst_object_unref(playbin);
     }

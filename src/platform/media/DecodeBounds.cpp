@@ -41,7 +41,17 @@ GstPadProbeReturn OnDecoderCaps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
     return GST_PAD_PROBE_OK;
 }
 
+// playsink's queue between the decoder and the video sink, by its name.
+bool IsDecodedPictureQueue(GstElement* element) {
+    return GST_IS_ELEMENT(element) && g_strcmp0(GST_OBJECT_NAME(element), "vqueue") == 0 &&
+           g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-size-buffers");
+}
+
 void OnElementSetup(GstElement*, GstElement* element, gpointer) {
+    if (IsDecodedPictureQueue(element)) {
+        g_object_set(element, "max-size-buffers", kQueuedPictures, nullptr);
+        return;
+    }
     if (!IsLibavVideoDecoder(element)) return;
     GstPad* pad = gst_element_get_static_pad(element, "sink");
     if (!pad) return;
