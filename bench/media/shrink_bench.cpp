@@ -1,7 +1,8 @@
 // shrink_bench [FRAMES]
 //
-// The cost of turning a decoded frame into the picture of a smaller view, or
-// of a view its own size, on the same frames in the same run:
+// The cost of turning a decoded frame (8-bit or 10-bit, 4:2:0 or 4:4:4) into
+// the picture of a smaller view, or of a view its own size, on the same
+// frames in the same run:
 //  - ours: the shrinker (one pass from planar YUV to the view's RGB);
 //  - GStreamer: videoconvertscale with method=bilinear2 into BGRx at the
 //    view's size (at the frame's own size it only converts), the element the
@@ -33,10 +34,10 @@ double CpuSeconds() {
 
 // A few different frames of a moving test picture, so that the caches see
 // new pixels each time as they would from a decoder.
-std::vector<GstSample*> Frames(int width, int height, int count) {
+std::vector<GstSample*> Frames(const char* format, int width, int height, int count) {
     const std::string description =
         "videotestsrc pattern=ball background-color=0xff336699 num-buffers=" + std::to_string(count) +
-        " ! video/x-raw,format=I420,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+        " ! video/x-raw,format=" + format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) +
         ",framerate=30/1 ! appsink name=out sync=false";
     GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
@@ -98,12 +99,18 @@ int main(int argc, char** argv) {
     gst_init(&argc, &argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 300;
     const struct {
+        const char* format;
         int w, h, outW, outH;
-    } cases[] = {{1920, 1080, 420, 236}, {1280, 720, 420, 236}, {1920, 1080, 960, 540}, {720, 480, 420, 280},
-                 {1920, 1080, 1920, 1080}, {1280, 720, 1280, 720}};
-    std::printf("%-24s %12s %14s %8s\n", "frame -> view", "ours ms", "GStreamer ms", "ratio");
+    } cases[] = {{"I420", 1920, 1080, 420, 236},       {"I420", 1280, 720, 420, 236},
+                 {"I420", 1920, 1080, 960, 540},       {"I420", 720, 480, 420, 280},
+                 {"I420", 1920, 1080, 1920, 1080},     {"I420", 1280, 720, 1280, 720},
+                 {"Y444", 1920, 1080, 420, 236},       {"Y444", 1920, 1080, 1920, 1080},
+                 {"I420_10LE", 1920, 1080, 420, 236},  {"I420_10LE", 1920, 1080, 1920, 1080},
+                 {"Y444_10LE", 1920, 1080, 420, 236},  {"Y444_10LE", 1920, 1080, 1920, 1080},
+                 {"Y444_10LE", 1280, 720, 1280, 720}};
+    std::printf("%-34s %12s %14s %8s\n", "frame -> view", "ours ms", "GStreamer ms", "ratio");
     for (const auto& c : cases) {
-        const auto frames = Frames(c.w, c.h, 8);
+        const auto frames = Frames(c.format, c.w, c.h, 8);
         if (frames.empty()) {
             std::fprintf(stderr, "no test frames\n");
             return 1;
@@ -115,8 +122,8 @@ int main(int argc, char** argv) {
         const double scaled = PipelinePerFrame(frames, "videoconvertscale method=4 ! " + caps, runs);
         const double theirs = scaled - bare;
         char label[64];
-        std::snprintf(label, sizeof label, "%dx%d -> %dx%d", c.w, c.h, c.outW, c.outH);
-        std::printf("%-24s %12.2f %14.2f %8.2f\n", label, ours, theirs, theirs / ours);
+        std::snprintf(label, sizeof label, "%s %dx%d -> %dx%d", c.format, c.w, c.h, c.outW, c.outH);
+        std::printf("%-34s %12.2f %14.2f %8.2f\n", label, ours, theirs, theirs / ours);
         for (GstSample* s : frames) gst_sample_unref(s);
     }
     return 0;
