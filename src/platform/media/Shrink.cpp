@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -618,30 +620,35 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
         if (in.bits > 8)
             for (auto& narrowed : m_narrowed[p]) narrowed.resize(static_cast<size_t>(in.width[p]));
     }
-    // Row r of plane p as bytes: the plane's own, or rounded into one of two
-    // rows of the shrinker's.
-    const auto rowAt = [&](int p, int r, int slot) -> const uint8_t* {
+    // Row r of plane p as bytes: the plane's own, or rounded into the
+    // shrinker's rows, kept for the next luma rows (a luma row blends
+    // chroma rows r - 1 to r + 1 of the half-height plane, so each one is
+    // rounded once).
+    int narrowedRow[3][kNarrowedRows];
+    for (auto& rows : narrowedRow) std::fill(std::begin(rows), std::end(rows), -1);
+    const auto rowAt = [&](int p, int r) -> const uint8_t* {
         const uint8_t* row = in.data[p] + static_cast<ptrdiff_t>(r) * in.stride[p];
         if (in.bits == 8) return row;
-        Narrow(row, in.width[p], in.bits, m_narrowed[p][slot].data());
-        return m_narrowed[p][slot].data();
+        uint8_t* narrowed = m_narrowed[p][r % kNarrowedRows].data();
+        if (std::exchange(narrowedRow[p][r % kNarrowedRows], r) != r) Narrow(row, in.width[p], in.bits, narrowed);
+        return narrowed;
     };
     for (int row = 0; row < outHeight; ++row) {
         const uint8_t* chroma[3] = {};
         for (int p = 1; p < 3; ++p) {
             const int n = in.width[p];
             if (in.height[p] == outHeight && n == outWidth) {
-                chroma[p] = rowAt(p, row, 0);
+                chroma[p] = rowAt(p, row);
                 continue;
             }
             if (in.height[p] == outHeight) {
-                const uint8_t* source = rowAt(p, row, 0);
+                const uint8_t* source = rowAt(p, row);
                 BlendRows(source, source, n, m_padded[p].data());
             } else {
                 const int nearer = row / 2;
                 const int other = std::clamp(row % 2 ? nearer + 1 : nearer - 1, 0, in.height[p] - 1);
-                const uint8_t* first = rowAt(p, nearer, 0);
-                BlendRows(first, other == nearer ? first : rowAt(p, other, 1), n, m_padded[p].data());
+                const uint8_t* first = rowAt(p, nearer);
+                BlendRows(first, other == nearer ? first : rowAt(p, other), n, m_padded[p].data());
             }
             if (n == outWidth) {
                 chroma[p] = m_padded[p].data() + 1;
@@ -652,7 +659,7 @@ bool Shrinker::RunAtOwnSize(const YuvPlanes& in, const YuvToRgb& matrix, uint32_
         }
         auto* line =
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<ptrdiff_t>(row) * outStride);
-        Convert(rowAt(0, row, 0), chroma[1], chroma[2], matrix, line, outWidth, m_avx2);
+        Convert(rowAt(0, row), chroma[1], chroma[2], matrix, line, outWidth, m_avx2);
     }
     return true;
 }

@@ -102,7 +102,8 @@ private:
     std::vector<int16_t> m_mid;
     std::vector<uint8_t> m_line[3];
     std::vector<uint8_t> m_padded[3];
-    std::vector<uint8_t> m_narrowed[3][2];  // rows of deeper samples rounded to bytes
+    static constexpr int kNarrowedRows = 3;
+    std::vector<uint8_t> m_narrowed[3][kNarrowedRows];  // rows of deeper samples rounded to bytes
 };
 
 }  // namespace platform::media
