@@ -39,3 +39,21 @@ add_custom_target(effect_images ALL DEPENDS ${POMREL_EFFECT_IMAGES})
 # The workbench opens its default inputs from beside the program: building
 # the player alone (scripts/run.sh) must bring them too.
 add_dependencies(pomrel effect_images default_meshes)
+
+# pomrel_test_media(<target> <set>): the media of one set of
+# scripts/make-test-media.sh ("tests" or "bench"), made into
+# build/test-media by the target; the script's table names the files.
+function(pomrel_test_media target set)
+  set(_script ${PROJECT_SOURCE_DIR}/scripts/make-test-media.sh)
+  set(_media ${CMAKE_BINARY_DIR}/test-media)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_script})
+  execute_process(COMMAND ${_script} --list ${set}
+    OUTPUT_VARIABLE _outputs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" _outputs "${_outputs}")
+  list(TRANSFORM _outputs PREPEND ${_media}/)
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${_script} ${_media} ${set}
+    DEPENDS ${_script}
+    COMMENT "Generating the ${set} media")
+  add_custom_target(${target} ALL DEPENDS ${_outputs})
+endfunction()
