@@ -3,6 +3,7 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/KeyRoute.h"
 #include "platform/afx/MiniFrame.h"
+#include "platform/afx/OuterGeometry.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WndImpl.h"
 
@@ -179,7 +180,7 @@ void CControlBar::Float(CFrameWnd* frame, POINT point, DWORD) {
     bar->setVisible(shown);
     FitFloatingFrame();
     QWidget* floating = WidgetOf(m_pFloatFrame.get());
-    floating->move(point.x, point.y);
+    m_pFloatFrame->Impl()->Outer()->SetRect(QRect(QPoint(point.x, point.y), floating->size()));
     floating->setVisible(shown);
 }
 

@@ -30,8 +30,7 @@ public:
 };
 
 
-// The sheet's window. Esc and the close box press Cancel; a size asked for
-// before the window was framed is applied once the frame is known.
+// The sheet's window. Esc and the close box press Cancel.
 class SheetDialog : public QDialog {
 public:
     SheetDialog(CPropertySheet* sheet, QWidget* parent) : QDialog(parent), m_sheet(sheet) {}
@@ -59,9 +58,6 @@ protected:
         if (e->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             LOG_DEBUG("afx", "property sheet painted");
-        }
-        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
-            if (platform::WndImpl* impl = m_sheet->Impl()) impl->ApplyPendingOuterSize();
         }
         return handled;
     }

@@ -6,7 +6,7 @@
 #include "platform/afx/Menu.h"
 #include "platform/afx/OwnerDraw.h"
 #include "platform/afx/QtHandles.h"
-#include "platform/afx/ServerGeometry.h"
+#include "platform/afx/OuterGeometry.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
 
@@ -209,9 +209,12 @@ std::string CWnd::GetWindowText() const {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     QWidget* w = W(this);
     if (!w) return;
-    if (w->isWindow() && w->isMaximized()) w->showNormal();
-    w->move(x, y);
-    m_impl->SetOuterSize(QSize(width, height));
+    if (platform::OuterGeometry* outer = m_impl->Outer()) {
+        if (w->isMaximized()) w->showNormal();
+        outer->SetRect(QRect(x, y, width, height));
+    } else {
+        w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    }
     if (repaint) w->update();
 }
 
@@ -225,14 +228,23 @@ void CWnd::GetWindowRect(RECT* rect) const {
         *rect = RECT{};
         return;
     }
-    QRect r = w->isWindow() ? platform::ServerFrameGeometry(w).value_or(w->frameGeometry())
-                            : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect r = w->isWindow() ? m_impl->Outer()->Rect() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void CWnd::GetClientRect(RECT* rect) const {
     QWidget* w = W(this);
-    *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{};
+    if (!w) {
+        *rect = RECT{};
+        return;
+    }
+    // A window given a new rectangle has its client area at once, as the
+    // display will have it.
+    QSize size = w->size();
+    if (w->isWindow()) {
+        if (const std::optional<QRect> pending = m_impl->Outer()->PendingClient()) size = pending->size();
+    }
+    *rect = RECT{0, 0, size.width(), size.height()};
 }
 
 void CWnd::ClientToScreen(POINT* p) const {
@@ -283,8 +295,15 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
             w->raise();
         }
     }
-    if (!(flags & SWP_NOMOVE)) w->move(x, y);
-    if (!(flags & SWP_NOSIZE)) m_impl->SetOuterSize(QSize(cx, cy));
+    if (platform::OuterGeometry* outer = m_impl->Outer(); outer && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        QRect r = outer->Rect();
+        if (!(flags & SWP_NOMOVE)) r.moveTo(x, y);
+        if (!(flags & SWP_NOSIZE)) r.setSize(QSize(cx, cy));
+        outer->SetRect(r);
+    } else if (!outer) {
+        if (!(flags & SWP_NOMOVE)) w->move(x, y);
+        if (!(flags & SWP_NOSIZE)) w->resize(std::max(0, cx), std::max(0, cy));
+    }
     if (flags & SWP_SHOWWINDOW) w->show();
     if (flags & SWP_HIDEWINDOW) w->hide();
     return TRUE;

@@ -2,6 +2,7 @@
 
 #include "platform/afx/Accel.h"
 #include "platform/afx/DC.h"
+#include "platform/afx/OuterGeometry.h"
 #include "platform/sys/NativeNames.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/RunLoop.h"
@@ -139,38 +140,10 @@ LRESULT WndImpl::DefaultForCurrent() {
     }
 }
 
-namespace {
-// What the window manager's frame adds around a top-level window's client
-// area; nothing while the window is not shown or has no frame (yet).
-QSize FrameExtra(const QWidget* w) {
-    if (!w->isWindow() || !w->isVisible()) return {0, 0};
-    return w->frameGeometry().size() - w->geometry().size();
-}
-
-bool ExpectsFrame(const QWidget* w) {
-    return w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) && !w->isMaximized() &&
-           !w->isFullScreen();
-}
-}  // namespace
-
-void WndImpl::SetOuterSize(const QSize& outer) {
-    if (!m_widget) return;
-    const QSize extra = FrameExtra(m_widget);
-    m_pendingOuterSize = extra.isEmpty() && ExpectsFrame(m_widget) ? outer : QSize();
-    m_widget->resize(std::max(0, outer.width() - extra.width()), std::max(0, outer.height() - extra.height()));
-}
-
-void WndImpl::ApplyPendingOuterSize() {
-    if (!m_pendingOuterSize.isValid() || !m_widget) return;
-    if (!ExpectsFrame(m_widget)) {
-        m_pendingOuterSize = QSize();
-        return;
-    }
-    const QSize extra = FrameExtra(m_widget);
-    if (extra.isEmpty()) return;
-    const QSize outer = m_pendingOuterSize;
-    m_pendingOuterSize = QSize();
-    m_widget->resize(std::max(0, outer.width() - extra.width()), std::max(0, outer.height() - extra.height()));
+OuterGeometry* WndImpl::Outer() {
+    if (!m_widget || !m_widget->isWindow()) return nullptr;
+    if (!m_outer) m_outer = std::make_unique<OuterGeometry>(m_widget);
+    return m_outer.get();
 }
 
 bool WndImpl::FollowCaptionDrag(const QMouseEvent* e) {
@@ -207,11 +180,19 @@ void WndImpl::ApplyTopLevelStyle() {
         wanted.setFlag(Qt::CustomizeWindowHint, true);
     }
     if (wanted == flags) return;
-    const bool visible = m_widget->isVisible();
-    const QRect frame = m_widget->frameGeometry();
-    m_widget->setWindowFlags(wanted);
-    m_widget->move(frame.topLeft());
-    if (visible) m_widget->show();
+    QWindow* native = m_widget->testAttribute(Qt::WA_WState_Created) ? m_widget->windowHandle() : nullptr;
+    if (!native || !native->handle()) {
+        m_widget->setWindowFlags(wanted);  // no window yet: nothing to carry over
+        return;
+    }
+    // The window stays the one it was: Qt's way (setWindowFlags) would make
+    // another X window, unmapped and mapped again, with the picture on the
+    // old one lost and its place left to the window manager. The decorations
+    // and the band change on the window itself, and its rectangle is kept.
+    const QRect before = Outer()->Rect();
+    m_widget->overrideWindowFlags(wanted);
+    native->setFlags(wanted);
+    Outer()->KeepThroughStyleChange(before);
 }
 
 namespace {
@@ -266,7 +247,6 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         return true;
     }
     case QEvent::Resize: {
-        impl->ApplyPendingOuterSize();
         auto* e = static_cast<QResizeEvent*>(event);
         impl->pendingFills.clear();  // a new size starts from a blank window
         impl->pendingImages.clear();
@@ -274,12 +254,6 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         impl->Dispatch(WM_SIZE, type, MAKELPARAM(e->size().width(), e->size().height()), &wantDefault);
         return false;  // Qt lays out children as usual
     }
-    case QEvent::Show:
-    case QEvent::Move:
-        // The window manager's frame shows in the notices that follow its
-        // reparenting of the window.
-        impl->ApplyPendingOuterSize();
-        return false;
     case QEvent::Close: {
         auto* e = static_cast<QCloseEvent*>(event);
         // The window decides itself whether and when it goes away.
@@ -374,9 +348,8 @@ WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
     widget->setWindowTitle(QString::fromStdString(cs.lpszName));
     widget->setMouseTracking(false);
     if (frame) {
-        widget->move(cs.x, cs.y);
         impl->ApplyTopLevelStyle();
-        impl->SetOuterSize(QSize(std::max(1, cs.cx), std::max(1, cs.cy)));
+        impl->Outer()->SetRect(QRect(cs.x, cs.y, std::max(1, cs.cx), std::max(1, cs.cy)));
     } else {
         widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     }

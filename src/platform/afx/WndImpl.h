@@ -28,6 +28,8 @@ class QTimer;
 
 namespace platform {
 
+class OuterGeometry;
+
 // Posted messages travel as this event.
 class PostedMessageEvent : public QEvent {
 public:
@@ -75,12 +77,10 @@ public:
     std::vector<std::pair<QRect, QImage>> pendingImages;
     std::map<std::uintptr_t, QTimer*> timers;
 
-    // Sizes the window from its outer size (frame included), as the
-    // product's sizes are. A top-level window whose frame the window manager
-    // has not yet told gets the size for its client area for now; the rest
-    // is taken off once the frame is known (ApplyPendingOuterSize).
-    void SetOuterSize(const QSize& outer);
-    void ApplyPendingOuterSize();
+    // The outer rectangle of a top-level window (see OuterGeometry.h); null
+    // for a child window. Made on first use.
+    OuterGeometry* Outer();
+    bool HasOuter() const { return m_outer != nullptr; }
 
     // A press taken as a press on the caption (WM_NCLBUTTONDOWN, HTCAPTION)
     // moves the window once the pointer is dragged; true when the mouse
@@ -96,7 +96,7 @@ public:
 private:
     void Forget();  // the widget no longer answers for this window
 
-    QSize m_pendingOuterSize;
+    std::unique_ptr<OuterGeometry> m_outer;
     struct CaptionDrag {
         QPoint from;    // screen point of the press
         QPoint origin;  // the window's place then
