@@ -113,8 +113,8 @@ BOOL CControlBar::IsVisible() const {
     QWidget* w = WidgetOf(this);
     if (!w || w->isHidden()) return FALSE;
     if (m_bFloating) {
-        QWidget* floating = WidgetOf(m_pFloatFrame.get());
-        return floating && !floating->isHidden();
+        auto* floating = dynamic_cast<platform::MiniFrameWidget*>(WidgetOf(m_pFloatFrame.get()));
+        return floating && floating->IsShownOrWaiting();
     }
     return TRUE;
 }

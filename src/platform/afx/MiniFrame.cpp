@@ -14,6 +14,29 @@ MiniFrameWidget::MiniFrameWidget(QWidget* owner) : WndWidget(owner) {
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     caption.setBold(true);
     setFont(caption);
+    if (owner) owner->installEventFilter(this);
+}
+
+void MiniFrameWidget::setVisible(bool visible) {
+    QWidget* owner = parentWidget();
+    m_showWithOwner = visible && owner && !owner->isVisible();
+    WndWidget::setVisible(visible && !m_showWithOwner);
+}
+
+bool MiniFrameWidget::eventFilter(QObject* watched, QEvent* e) {
+    // The owner's show notice comes before its window is mapped: the frame
+    // is mapped after it, so the window manager meets the owner first.
+    if (watched == parentWidget() && e->type() == QEvent::Show && m_showWithOwner) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_showWithOwner) return;
+                m_showWithOwner = false;
+                WndWidget::setVisible(true);
+            },
+            Qt::QueuedConnection);
+    }
+    return WndWidget::eventFilter(watched, e);
 }
 
 int MiniFrameWidget::CaptionHeight() const { return QFontMetrics(font()).height() + 4; }

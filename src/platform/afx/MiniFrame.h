@@ -6,6 +6,10 @@
 // frame has no close box (the only floating bar has no system menu), and a
 // window manager's close would only hide a bar the frame shows again. Any
 // window manager, or none, moves it the same way.
+//
+// It stays above its owner: the window manager keeps a window above the one
+// it is transient for only when that one was already managed when the
+// window came, so a frame asked to show before its owner waits for it.
 #pragma once
 
 #include "platform/afx/WndImpl.h"
@@ -21,15 +25,22 @@ public:
     // Height of the caption strip above the client area.
     int CaptionHeight() const;
 
+    // Shown, or waiting for its owner to be shown.
+    bool IsShownOrWaiting() const { return isVisible() || m_showWithOwner; }
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     bool HandleCaptionMouse(QEvent* e);
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     bool m_dragging = false;
     QPoint m_grab;  // where in the window the caption was taken
+    // Asked to show while the owner was hidden: shown with the owner.
+    bool m_showWithOwner = false;
 };
 
 }  // namespace platform
