@@ -43,3 +43,30 @@ win_bar_share() {
   e2e_crop "$shot" "$x" "$y" "$w" "$h" "$E2E_WORK/bar-area.png"
   e2e_share "$E2E_WORK/bar-area.png" "abs(g - 215/255) < 0.03 && abs(b - 215/255) < 0.03"
 }
+
+# What the caption strip at the top of a floating frame shows, from a
+# screenshot of the frame alone: prints "WIDTH LAST" where WIDTH is how many
+# columns the text spans and LAST how many rows its last glyph spans (a
+# digit spans most of the strip; an ellipsis's dot two or three rows).
+win_caption_ink() {
+  convert "$1" -depth 8 txt:- | awk -F'[,:() ]+' '
+    NR > 1 {
+      x = $1; y = $2; r = $3; g = $4; b = $5
+      if (x == 1) strip[y] = (b > 140 && r < 110)
+      px[x, y] = (r > 150 && g > 150 && b > 150)
+      if (x > w) w = x
+      if (y > h) h = y
+    }
+    END {
+      for (y = 1; y <= h && strip[y]; y++) rows = y
+      for (x = 1; x < w; x++)
+        for (y = 1; y <= rows; y++)
+          if (px[x, y]) { ink[x] = 1; if (!(x in top) || y < top[x]) top[x] = y; if (y > bottom[x]) bottom[x] = y }
+      first = -1; last = -1
+      for (x = 1; x < w; x++) if (ink[x]) { if (first < 0) first = x; last = x }
+      if (last < 0) { print 0, 0; exit }
+      lo = top[last]; hi = bottom[last]
+      for (x = last; x > 0 && ink[x]; x--) { if (top[x] < lo) lo = top[x]; if (bottom[x] > hi) hi = bottom[x] }
+      print last - first + 1, hi - lo + 1
+    }'
+}

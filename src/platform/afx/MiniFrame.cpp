@@ -1,19 +1,44 @@
 #include "platform/afx/MiniFrame.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+constexpr qreal kCaptionPoints = 8;
+constexpr int kSmallestCaptionPixels = 9;
+constexpr int kCaptionPadding = 2;  // left and right of the text
+constexpr int kCaptionLeading = 4;  // above and below it, together
+}  // namespace
+
+CaptionLayout LayOutCaption(const QString& title, int width, int logicalDpi) {
+    CaptionLayout layout;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setStretch(QFont::SemiCondensed);
+    const int full = std::max(kSmallestCaptionPixels, qRound(kCaptionPoints * logicalDpi / 72.0));
+    font.setPixelSize(full);
+    layout.height = QFontMetrics(font).height() + kCaptionLeading;
+    layout.text = QRect(kCaptionPadding, 0, std::max(0, width - 2 * kCaptionPadding), layout.height);
+    auto fits = [&](int pixels) {
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(title) <= layout.text.width();
+    };
+    for (int pixels = full; !fits(pixels) && pixels > kSmallestCaptionPixels;) --pixels;
+    layout.font = font;
+    layout.shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, layout.text.width());
+    return layout;
+}
 
 MiniFrameWidget::MiniFrameWidget(QWidget* owner) : WndWidget(owner) {
     // A splash-type window is the one kind that window managers offer only
     // to move (no close, no minimise, no maximise, no decorations).
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    caption.setBold(true);
-    setFont(caption);
     if (owner) owner->installEventFilter(this);
 }
 
@@ -39,7 +64,9 @@ bool MiniFrameWidget::eventFilter(QObject* watched, QEvent* e) {
     return WndWidget::eventFilter(watched, e);
 }
 
-int MiniFrameWidget::CaptionHeight() const { return QFontMetrics(font()).height() + 4; }
+CaptionLayout MiniFrameWidget::Caption() const { return LayOutCaption(windowTitle(), width(), logicalDpiX()); }
+
+int MiniFrameWidget::CaptionHeight() const { return Caption().height; }
 
 bool MiniFrameWidget::event(QEvent* e) {
     switch (e->type()) {
@@ -85,13 +112,13 @@ bool MiniFrameWidget::HandleCaptionMouse(QEvent* e) {
 void MiniFrameWidget::paintEvent(QPaintEvent* e) {
     WndWidget::paintEvent(e);
     QPainter painter(this);
-    const QRect strip(0, 0, width(), CaptionHeight());
+    const CaptionLayout caption = Caption();
+    const QRect strip(0, 0, width(), caption.height);
     const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(strip, palette().brush(group, QPalette::Highlight));
     painter.setPen(palette().color(group, QPalette::HighlightedText));
-    const QRect text = strip.adjusted(3, 0, -3, 0);
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font()).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+    painter.setFont(caption.font);
+    painter.drawText(caption.text, Qt::AlignVCenter | Qt::AlignLeft, caption.shown);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -14,9 +14,25 @@
 
 #include "platform/afx/WndImpl.h"
 
+#include <QFont>
 #include <QPoint>
+#include <QRect>
+#include <QString>
 
 namespace platform {
+
+// The caption strip of a floating frame as wide as width, at a number of
+// logical pixels per inch: a small tool-window caption font (8 points, bold,
+// narrow), drawn smaller when the text would not fit whole, down to a size
+// still read at a glance; only a text too long even then is cut, with an
+// ellipsis.
+struct CaptionLayout {
+    QFont font;     // what the text is drawn in
+    QRect text;     // where, in the frame's coordinates
+    QString shown;  // the text as drawn
+    int height = 0; // of the strip: from the full-sized font, whatever the text
+};
+CaptionLayout LayOutCaption(const QString& title, int width, int logicalDpi);
 
 class MiniFrameWidget : public WndWidget {
 public:
@@ -24,6 +40,8 @@ public:
 
     // Height of the caption strip above the client area.
     int CaptionHeight() const;
+    // The strip as it is drawn now.
+    CaptionLayout Caption() const;
 
     // Shown, or waiting for its owner to be shown.
     bool IsShownOrWaiting() const { return isVisible() || m_showWithOwner; }
