@@ -26,8 +26,13 @@ void CTavrinView::OnDraw(CDC* dc) {
     CTavrinDoc* doc = GetDocument();
     if (!doc) return;
     if (!doc->m_pSheet) {
-        // The graph's video window shows the picture.
+        // The graph's video window shows the picture. What it leaves of the
+        // view is black, as after a resize: the welcome screen painted while
+        // the medium opened would stay there otherwise.
         if (doc->HasVideo()) {
+            CRect client;
+            GetClientRect(&client);
+            dc->FillSolidRect(&client, RGB(0, 0, 0));
             ShowVideoWindow(TRUE);
             return;
         }

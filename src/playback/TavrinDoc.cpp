@@ -164,6 +164,12 @@ BOOL CTavrinDoc::ApplyTitleAndSize(const char* name) {
         }
         video->SetWindowPosition(2, 2, client.Width(), client.Height());
     }
+    // The view painted itself while the medium opened (the welcome screen,
+    // without a picture yet); painted again now, it leaves around the
+    // picture what a video leaves, not a strip of that screen.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(main); frame && frame->GetActiveView()) {
+        frame->GetActiveView()->Invalidate(FALSE);
+    }
     return TRUE;
 }
 
