@@ -80,8 +80,14 @@ BOOL CTavrinDoc::OnOpenDocument(const char* path) {
     }
     m_szPath = path;
     const std::wstring widePath = WideFromMultiByte(m_szPath);
-    if (const HRESULT hr = m_pGraph->RenderFile(widePath.c_str(), nullptr); FAILED(hr)) {
-        ReportGraphFailure(GraphFailure::Opening, hr);
+    // An address may keep the window waiting: the message pane says that a
+    // medium is opening until the graph has it, or has given up.
+    CMainFrame* frame = MainFrame();
+    if (frame) frame->SetMessageText(IDS_OPENING);
+    const HRESULT rendered = m_pGraph->RenderFile(widePath.c_str(), nullptr);
+    if (frame && MainFrame() == frame) frame->SetMessageText(frame->m_nIdleText);
+    if (FAILED(rendered)) {
+        ReportGraphFailure(GraphFailure::Opening, rendered);
         return FALSE;
     }
     m_nState = PlaybackState::Stopped;

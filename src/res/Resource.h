@@ -44,6 +44,8 @@ inline constexpr UINT IDC_TOPMOST = 1107;
 inline constexpr UINT IDS_TIP_COMMAND = 108;
 inline constexpr UINT IDS_TIP_OF_THE_DAY = 109;
 inline constexpr UINT IDS_HELP_MENU = 113;
+// The message pane while a medium opens (the program's own text).
+inline constexpr UINT IDS_OPENING = 114;
 
 // Commands of the player.
 inline constexpr UINT ID_FILE_SAVE_NOTHING = 32773;

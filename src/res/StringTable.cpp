@@ -49,6 +49,7 @@ constexpr platform::StringEntry kStrings[] = {
     {ID_HELP_FINDER, Language::Neutral, "List Help topics\nHelp Topics"},
     {ID_CONTEXT_HELP, Language::Neutral, "Display help for clicked on buttons, menus and windows\nHelp"},
     {IDS_IDLE_MESSAGE, Language::Neutral, "Pomrel Player XP"},
+    {IDS_OPENING, Language::Neutral, "Opening \u2026"},
     {ID_SEEK_PANE, Language::Neutral,
      "                                                                       "},
     {IDP_CANT_INIT_GRAPH, Language::Neutral, "Can't init Quartz"},
