@@ -1,7 +1,6 @@
 #include "platform/afx/OuterGeometry.h"
 
 #include "platform/afx/ServerGeometry.h"
-#include "platform/afx/WndImpl.h"
 #include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
@@ -12,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
 
@@ -22,6 +22,12 @@ namespace {
 constexpr int kGiveUpMs = 5000;
 
 bool OnX() { return qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); }
+
+// Each window's geometry, for the notices about it.
+std::unordered_map<const QWidget*, OuterGeometry*>& Geometries() {
+    static std::unordered_map<const QWidget*, OuterGeometry*> geometries;
+    return geometries;
+}
 
 // What a watcher calls the window in the "placed" event.
 const char* Role(const QWidget* w) {
@@ -43,7 +49,7 @@ public:
         QMetaObject::invokeMethod(
             window,
             [window] {
-                if (WndImpl* impl = ImplOf(window); impl && impl->HasOuter()) impl->Outer()->Notice();
+                if (const auto it = Geometries().find(window); it != Geometries().end()) it->second->Notice();
             },
             Qt::QueuedConnection);
         return false;
@@ -59,7 +65,8 @@ void WatchPlaceNotices() {
     QCoreApplication::instance()->installNativeEventFilter(new PlaceNotices);
 }
 
-OuterGeometry::OuterGeometry(QWidget* window) : m_window(window) {
+OuterGeometry::OuterGeometry(QWidget* window) : m_window(window), m_widgetKey(window) {
+    Geometries()[window] = this;
     m_giveUp.setSingleShot(true);
     m_giveUp.setInterval(kGiveUpMs);
     QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
@@ -69,6 +76,16 @@ OuterGeometry::OuterGeometry(QWidget* window) : m_window(window) {
         Finish();
     });
     WatchPlaceNotices();
+}
+
+OuterGeometry::~OuterGeometry() {
+    const auto it = Geometries().find(m_widgetKey);
+    if (it != Geometries().end() && it->second == this) Geometries().erase(it);
+}
+
+void OuterGeometry::ExpectFrameOf(QWidget* other) {
+    if (const std::optional<QMargins> frame = other ? ServerFrameExtents(other) : std::nullopt; frame && !frame->isNull())
+        m_lastFrame = *frame;
 }
 
 bool OuterGeometry::Decorated() const {

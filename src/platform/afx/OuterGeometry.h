@@ -33,6 +33,9 @@ namespace platform {
 class OuterGeometry {
 public:
     explicit OuterGeometry(QWidget* window);
+    ~OuterGeometry();
+    OuterGeometry(const OuterGeometry&) = delete;
+    OuterGeometry& operator=(const OuterGeometry&) = delete;
 
     // The outer rectangle in screen coordinates: the one kept while the
     // window manager catches up, else the display's.
@@ -47,6 +50,9 @@ public:
     void KeepThroughStyleChange(const QRect& before);
     // The display or the window manager told something new of the window.
     void Notice();
+    // Until the window manager has framed this window, its frame is taken
+    // to be the one it gave another (a dialog's owner).
+    void ExpectFrameOf(QWidget* other);
 
 private:
     bool Decorated() const;
@@ -63,6 +69,7 @@ private:
     void Finish(std::optional<QRect> placed = std::nullopt);
 
     QPointer<QWidget> m_window;
+    const QWidget* m_widgetKey;  // the window, even once it is gone
     std::optional<QRect> m_kept;
     bool m_flushPending = false;
     std::optional<QMargins> m_requestedWith;  // the frame the last request assumed

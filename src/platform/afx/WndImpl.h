@@ -80,7 +80,6 @@ public:
     // The outer rectangle of a top-level window (see OuterGeometry.h); null
     // for a child window. Made on first use.
     OuterGeometry* Outer();
-    bool HasOuter() const { return m_outer != nullptr; }
 
     // A press taken as a press on the caption (WM_NCLBUTTONDOWN, HTCAPTION)
     // moves the window once the pointer is dragged; true when the mouse
