@@ -1,6 +1,8 @@
 #include "platform/afx/FileDialog.h"
 
+#include "platform/afx/FileDialogLayout.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/OuterGeometry.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Wnd.h"
 
@@ -106,6 +108,10 @@ int CFileDialog::DoModal() {
                 dialog.selectNameFilter(filters[static_cast<int>(m_ofn.nFilterIndex) - 1]);
             }
         }
+        QWidget* owner = platform::WidgetFromHandle(platform::MainWindowHandle());
+        platform::OuterGeometry place(&dialog);
+        place.ExpectFrameOf(owner);
+        place.SetRect(platform::ArrangeFileDialog(dialog, owner));
         if (dialog.exec() == QDialog::Accepted) {
             for (const QString& f : ListedAsOfOld(dialog)) m_selection.push_back(QFile::encodeName(f).toStdString());
         }
