@@ -1,9 +1,8 @@
-// The real open dialog opens wide enough that its list shows each file's
+// Ctrl+O's real open dialog opens wide enough that its list shows each file's
 // size, type and date whole (the toolkit's own size cut them to "162…KiB"),
 // the name column taking the rest, and centred on the player's window.
 #include "frame/MainFrame.h"
-#include "platform/afx/FileDialog.h"
-#include "platform/afx/MessageBox.h"
+#include "res/Resource.h"
 #include "platform/afx/WndImpl.h"
 #include "support/ScriptedPlayer.h"
 
@@ -17,6 +16,7 @@
 #include <QTreeView>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -32,16 +32,18 @@ TEST_F(FileDialogLayout, TheListsColumnsShowWhatTheyHoldWhole) {
     for (std::size_t i = 0; i < std::size(names); ++i) std::ofstream(m_dir / names[i]) << std::string(sizes[i], 'x');
     StartOn();
 
+    // Looks at the dialog once it runs and shows every file (the folder is
+    // read in the background), then cancels it.
     bool looked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject scope;  // ends the looking with the test
+    std::function<void()> look = [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || looked) return;
-        auto* list = dialog->findChild<QTreeView*>("treeView");
-        ASSERT_NE(list, nullptr);
-        const QAbstractItemModel* model = list->model();
-        // The folder is read in the background; look once every file shows.
-        if (model->rowCount(list->rootIndex()) < static_cast<int>(std::size(names))) return;
+        auto* list = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+        const QAbstractItemModel* model = list ? list->model() : nullptr;
+        if (!model || model->rowCount(list->rootIndex()) < static_cast<int>(std::size(names))) {
+            QTimer::singleShot(20, &scope, look);
+            return;
+        }
         looked = true;
         const QFontMetrics fm(list->font());
         const QHeaderView* header = list->header();
@@ -58,12 +60,11 @@ TEST_F(FileDialogLayout, TheListsColumnsShowWhatTheyHoldWhole) {
         const QRect main = Frame()->Impl()->widget()->frameGeometry();
         EXPECT_LE(std::abs(dialog->frameGeometry().center().x() - main.center().x()), 1);
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-    });
-    poll.start(20);
+    };
+    QTimer::singleShot(0, &scope, look);
 
-    CFileDialog dialog(TRUE, "*.*", nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
-    dialog.m_ofn.lpstrInitialDir = m_dir.string();
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // Ctrl+O's command: the player's own open dialog over the current folder.
+    Command(ID_FILE_OPEN);
     EXPECT_TRUE(looked);
     Finish();
 }

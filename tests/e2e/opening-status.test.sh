@@ -8,21 +8,12 @@ source "$(dirname "$E2E_LIB")/window-lib.sh"
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 
-# A loopback server that accepts connections and never answers (90 s at most).
-/usr/bin/python3 - "$E2E_WORK/port" <<'PY' &
+# A loopback port that takes connections (the kernel completes them for a
+# listening socket) and never says a word, for 90 s at most.
+/usr/bin/python3 -c '
 import socket, sys, time
-server = socket.socket()
-server.bind(("127.0.0.1", 0))
-server.listen(8)
-server.settimeout(0.5)
-open(sys.argv[1], "w").write(str(server.getsockname()[1]))
-held, end = [], time.time() + 90
-while time.time() < end:
-    try:
-        held.append(server.accept()[0])
-    except socket.timeout:
-        pass
-PY
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+open(sys.argv[1], "w").write(str(s.getsockname()[1])); time.sleep(90)' "$E2E_WORK/port" &
 _e2e_pids+=($!)
 e2e_until 5 "the stalling server" test -s "$E2E_WORK/port"
 address="http://127.0.0.1:$(cat "$E2E_WORK/port")/stalled.mpg"
