@@ -20,6 +20,9 @@ namespace {
 // A window manager that has not framed a window this long after it was
 // asked never will; the window is then where the display has it.
 constexpr int kGiveUpMs = 5000;
+// How long a window about to be shown waits for the window manager to say
+// which frame it will get; it is shown with the one last seen otherwise.
+constexpr int kFrameAnswerMs = 200;
 
 bool OnX() { return qGuiApp && qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); }
 
@@ -58,6 +61,22 @@ public:
 
 }  // namespace
 
+// Tells the geometry that its window is about to be mapped: Qt sends the show
+// notice after it has made the X window and before it maps it.
+class OuterGeometry::ShowWatch : public QObject {
+public:
+    explicit ShowWatch(OuterGeometry* geometry) : m_geometry(geometry) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) m_geometry->AboutToMap();
+        return false;
+    }
+
+private:
+    OuterGeometry* m_geometry;
+};
+
 void WatchPlaceNotices() {
     static bool installed = false;
     if (installed || !QCoreApplication::instance() || !OnX()) return;
@@ -67,6 +86,8 @@ void WatchPlaceNotices() {
 
 OuterGeometry::OuterGeometry(QWidget* window) : m_window(window), m_widgetKey(window) {
     Geometries()[window] = this;
+    m_showWatch = std::make_unique<ShowWatch>(this);
+    window->installEventFilter(m_showWatch.get());
     m_giveUp.setSingleShot(true);
     m_giveUp.setInterval(kGiveUpMs);
     QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
@@ -81,6 +102,17 @@ OuterGeometry::OuterGeometry(QWidget* window) : m_window(window), m_widgetKey(wi
 OuterGeometry::~OuterGeometry() {
     const auto it = Geometries().find(m_widgetKey);
     if (it != Geometries().end() && it->second == this) Geometries().erase(it);
+}
+
+void OuterGeometry::AboutToMap() {
+    // Asked for before the window is mapped, its frame makes the first
+    // place and size the right ones: nothing moves, nothing is sized again
+    // once the window is on the screen.
+    if (!m_kept || !m_window || !Decorated() || !OnX() || !WindowManagerRunning()) return;
+    const std::optional<QMargins> frame = AskFrameExtents(m_window, kFrameAnswerMs);
+    if (!frame || frame->isNull() || frame == m_requestedWith) return;
+    m_lastFrame = *frame;
+    Request(*frame);
 }
 
 void OuterGeometry::ExpectFrameOf(QWidget* other) {

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -55,6 +56,8 @@ public:
     void ExpectFrameOf(QWidget* other);
 
 private:
+    class ShowWatch;
+    void AboutToMap();
     bool Decorated() const;
     // The frame the window will have once the window manager has framed it
     // as its style says; nothing while that is not known yet.
@@ -75,6 +78,7 @@ private:
     std::optional<QMargins> m_requestedWith;  // the frame the last request assumed
     QMargins m_lastFrame;                     // the frame last seen while decorated
     QTimer m_giveUp;                          // a window manager that never answers
+    std::unique_ptr<QObject> m_showWatch;
 };
 
 // Watches the display for what its window manager says of top-level windows

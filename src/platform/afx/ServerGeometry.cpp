@@ -6,9 +6,11 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -88,6 +90,28 @@ unsigned long PlaceNoticeWindow(const void* event) {
         return p->atom == extents && extents != XCB_ATOM_NONE ? p->window : 0;
     }
     default: return 0;
+    }
+}
+
+std::optional<QMargins> AskFrameExtents(QWidget* window, int boundMs) {
+    xcb_connection_t* c = Connection();
+    const auto id = static_cast<xcb_window_t>(ServerWindowId(window));
+    if (!c || !id) return std::nullopt;
+    static const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    // The answer is a property of the window; each look is a round trip.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (;;) {
+        if (std::optional<QMargins> told = ServerFrameExtents(window)) return told;
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

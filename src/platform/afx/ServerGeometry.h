@@ -27,6 +27,11 @@ std::optional<QRect> ServerClientGeometry(QWidget* window);
 // (_NET_FRAME_EXTENTS); nothing while it has said none (or off X).
 std::optional<QMargins> ServerFrameExtents(QWidget* window);
 
+// Asks the window manager which frame it will put around a window not yet
+// mapped (_NET_REQUEST_FRAME_EXTENTS) and waits for the answer, at most
+// boundMs; nothing when no answer came (or off X).
+std::optional<QMargins> AskFrameExtents(QWidget* window, int boundMs);
+
 // Whether a window manager runs on the display (_NET_SUPPORTING_WM_CHECK on
 // the root window); false off X.
 bool WindowManagerRunning();
