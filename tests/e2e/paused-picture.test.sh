@@ -31,6 +31,9 @@ psnr=$(e2e_psnr "$E2E_WORK/picture-restored.png" "$E2E_WORK/picture-before.png")
 e2e_note "the paused ${w}x${h} picture brought back: $psnr dB against before"
 e2e_psnr_at_least "$psnr" 50 || e2e_fail "the paused picture did not come back ($psnr dB)"
 
+# The transport bar stays above the window it belongs to: out of the way
+# of the larger window, it hides none of the picture.
+xdotool windowmove "$(e2e_wait_vbar)" 100 400
 xdotool windowsize --sync "$win" 900 700
 e2e_until 5 "the picture fitted to the larger view" \
   bash -c '[ "$(grep -a -oE "picture [0-9]+x[0-9]+ at" "$0" | tail -1)" != "picture ${1}x${2} at" ]' "$E2E_LOG" "$w" "$h"

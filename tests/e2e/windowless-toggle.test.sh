@@ -25,6 +25,9 @@ for step in $steps; do
   n=$((n + 1))
   framed=$((1 - framed))
   mark=$(e2e_mark)
+  # The pointer leaves first: a synchronous move to where it already is
+  # waits for a motion that never comes.
+  xdotool mousemove 0 0
   if [ "$step" = B ]; then
     e2e_click_vbar_button "$bar" 9
   else
