@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The picture survives the main window being made anew around it. "top" on
-# the media page (Ctrl+T, tick it, "close", F2) makes the toolkit put the
-# main window in a new X window; right-clicks on the video switch the
-# window's style (normal, windowless, normal). After each, the view shows
-# the medium, and the picture moves on.
+# The picture survives what changes the main window around it: "top" on the
+# media page (Ctrl+T, tick it, "close", F2) and right-clicks on the video
+# that switch the window's style (normal, windowless, normal). After each,
+# the view shows the medium, and the picture moves on. (The main window
+# keeps its X window through both; the video window is made anew whenever
+# the toolkit makes the main window anew all the same.)
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/sheet-lib.sh"
 source "$(dirname "$E2E_LIB")/video-lib.sh"
@@ -22,9 +23,7 @@ sheet_click 45 30
 closings=$(sheet_closings)
 sheet_click_close
 sheet_wait_closed "$closings" >/dev/null
-top=$(e2e_wait_main_window Olmo.mpg)
-[ "$top" != "$win" ] || e2e_fail "the main window kept its X window: \"top\" made nothing anew"
-win=$top
+win=$(e2e_wait_main_window Olmo.mpg)
 e2e_focus "$win"
 e2e_key F2
 video_shot "$win" "$E2E_WORK/top-1.png"
