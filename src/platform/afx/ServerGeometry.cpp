@@ -29,12 +29,12 @@ xcb_connection_t* Connection() {
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t Root(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? screen->root : XCB_WINDOW_NONE;
+    return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // Device pixels of the server to Qt's pixels.
@@ -85,7 +85,7 @@ unsigned long PlaceNoticeWindow(const void* event) {
     case XCB_REPARENT_NOTIFY: return reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window;
     case XCB_PROPERTY_NOTIFY: {
         xcb_connection_t* c = Connection();
-        static const xcb_atom_t extents = c ? Atom(c, "_NET_FRAME_EXTENTS") : XCB_ATOM_NONE;
+        static const xcb_atom_t extents = c ? Atom(c, "_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         return p->atom == extents && extents != XCB_ATOM_NONE ? p->window : 0;
     }
