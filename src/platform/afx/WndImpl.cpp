@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -326,6 +327,20 @@ void BridgeWidget<Base>::paintEvent(QPaintEvent* e) {
     }
 }
 
+namespace {
+// A top-level window made maximized takes the maximized place at once, the
+// work area of its screen, whether it is shown so or its maximized bit is
+// cleared before it is shown: the position and size asked for are only the
+// place it would be restored to.
+QRect CreatedRect(const CREATESTRUCT& cs) {
+    const QRect asked(cs.x, cs.y, std::max(1, cs.cx), std::max(1, cs.cy));
+    if (!(cs.style & WS_MAXIMIZE)) return asked;
+    const QScreen* screen = QGuiApplication::screenAt(asked.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : asked;
+}
+}  // namespace
+
 template class BridgeWidget<QWidget>;
 template class BridgeWidget<QMainWindow>;
 template class BridgeWidget<QStatusBar>;
@@ -349,7 +364,7 @@ WndImpl* CreateWindowFor(CWnd* wnd, const CREATESTRUCT& cs, bool frame) {
     widget->setMouseTracking(false);
     if (frame) {
         impl->ApplyTopLevelStyle();
-        impl->Outer()->SetRect(QRect(cs.x, cs.y, std::max(1, cs.cx), std::max(1, cs.cy)));
+        impl->Outer()->SetRect(CreatedRect(cs));
     } else {
         widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     }
