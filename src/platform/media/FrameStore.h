@@ -1,10 +1,10 @@
 // The pictures of the video path, handed from GStreamer's streaming thread to
 // the user-interface thread:
-//  - the shown picture at the view's size: a video in planar YUV as
-//    large as the view or larger is shrunk and converted here in one pass
-//    (Shrink.h), two to four times cheaper than GStreamer's scaler with a
-//    filter of the same kind, and its conversion alone at the video's own
-//    size 1.6 to 1.9 times cheaper (bench/media/shrink_bench);
+//  - the shown picture at the view's size: a video in planar YUV (8 to 12
+//    bits, 4:2:0 to 4:4:4) as large as the view or larger is shrunk and
+//    converted here in one pass (Shrink.h), several times cheaper than
+//    GStreamer's scaler and converter, most of all on 10-bit and 4:4:4
+//    video (bench/media/shrink_bench has the figures);
 //    anything else is scaled and converted by GStreamer, and the appsink's
 //    own buffer is mapped and wrapped without a copy (it lives as long as
 //    any QImage that shares it);
