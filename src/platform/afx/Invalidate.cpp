@@ -2,6 +2,7 @@
 // invalidated, so that UpdateWindow repaints exactly that (an animation
 // frame repaints only the area it changed) and nothing when nothing is due.
 #include "platform/afx/Wnd.h"
+#include "platform/afx/WindowEvents.h"
 #include "platform/afx/WndImpl.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ void CWnd::UpdateWindow() {
     const QRegion due = m_impl->invalid;
     if (due.isEmpty()) return;
     m_impl->widget()->repaint(due);
+    platform::FlushPaintedEvents();
     // A hidden window paints nothing; what it missed stays due for when it shows.
     if (m_impl && m_impl->widget() && m_impl->widget()->isVisible()) m_impl->invalid -= due;
 }

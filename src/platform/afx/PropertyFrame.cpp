@@ -2,6 +2,7 @@
 
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/QtHandles.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ public:
     Frame(QWidget* owner, const std::string& caption, std::vector<PropertyFramePage> pages)
         : QDialog(owner), m_caption(caption), m_pages(std::move(pages)) {
         setWindowTitle(QString::fromStdString(caption));
+        setProperty("pomrelRole", "property-frame");
         auto* layout = new QVBoxLayout(this);
         auto* tabs = new QTabWidget(this);
         layout->addWidget(tabs);
@@ -218,12 +220,14 @@ public:
 
     bool Closed() const { return m_closed; }
 
-    // Where the editors and buttons stand on the screen, for the log.
+    // Where the editors and buttons stand on the screen, for the log and
+    // the event stream ("control").
     void LogPlaces() const {
         auto place = [](const char* what, const std::string& name, const QWidget* w) {
             const QPoint at = w->mapToGlobal(QPoint(0, 0));
             LOG_DEBUG("properties", "property frame %s \"%s\" at %d %d %d %d", what, name.c_str(), at.x(), at.y(),
                       w->width(), w->height());
+            PostEventF("control", "%s at %d %d %d %d", name.c_str(), at.x(), at.y(), w->width(), w->height());
         };
         for (const auto& page : m_editors)
             for (const auto& e : page) place("field", e->Field().name, e->Widget());
@@ -232,6 +236,15 @@ public:
 
 protected:
     void reject() override { Press(IDCANCEL); }
+    // The places are told once the window manager has placed the frame:
+    // at its first paint.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Paint && !m_placesTold) {
+            m_placesTold = true;
+            QTimer::singleShot(0, this, [this] { LogPlaces(); });
+        }
+        return QDialog::event(e);
+    }
 
 private:
     static std::string Label(const PropertyField& f) {
@@ -282,6 +295,7 @@ private:
         m_dirty = false;
         m_apply->setEnabled(false);
         LOG_DEBUG("properties", "property frame \"%s\": applied", m_caption.c_str());
+        PostEvent("applied", m_caption);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) w->update();
         return true;
@@ -299,6 +313,7 @@ private:
     QPushButton* m_apply = nullptr;
     bool m_dirty = false;
     bool m_closed = false;
+    bool m_placesTold = false;
 };
 
 }  // namespace
@@ -312,7 +327,6 @@ void RunPropertyFrame(HWND owner, int x, int y, const std::string& caption, std:
         handler(frame);
         if (!frame.Closed()) frame.Press(IDCANCEL);
     } else {
-        QTimer::singleShot(0, &frame, [&frame] { frame.LogPlaces(); });
         frame.exec();
     }
     LOG_DEBUG("properties", "property frame \"%s\" closed", caption.c_str());

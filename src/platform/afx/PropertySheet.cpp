@@ -6,6 +6,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/WndImpl.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QDialog>
@@ -146,6 +147,10 @@ BOOL CPropertySheet::SetActivePage(int index) {
     }
     next->ShowWindow(SW_SHOW);
     next->OnSetActive();
+    // Where the page stands in the sheet's client area, for a watcher who
+    // clicks its controls by their dialog units.
+    platform::PostEventF("page", "%d %s at %d,%d", index, next->GetCaption().c_str(), m_window->pageOrigin.x(),
+                         m_window->pageOrigin.y());
     return TRUE;
 }
 
@@ -161,6 +166,7 @@ std::intptr_t CPropertySheet::DoModal() {
     CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     auto* dialog = new SheetDialog(this, owner ? platform::WidgetFromHandle(owner->GetSafeHwnd()) : nullptr);
     dialog->setWindowTitle(QString::fromStdString(m_psh.pszCaption));
+    dialog->setProperty("pomrelRole", "sheet");
     dialog->setFont(platform::TemplateFont(*first));
     m_window->dialog = dialog;
 

@@ -6,7 +6,9 @@
 #include "platform/afx/KeyRoute.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/RunLoop.h"
+#include "platform/afx/WindowEvents.h"
 #include "platform/afx/Wnd.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/StartupClock.h"
 
@@ -251,6 +253,7 @@ int AfxWinMain(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     platform::SetCommandLine(args);
     platform::InstallInputFilter();
+    platform::WatchWindowsForEvents();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
     platform::SetApplicationTitle(app->m_strAppName);
@@ -258,8 +261,11 @@ int AfxWinMain(int argc, char** argv) {
         if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
         // A start that could not get going is a failure to whoever started it.
         const int code = app->ExitInstance();
+        platform::PostEventF("exit", "%d", code != 0 ? code : 1);
         return code != 0 ? code : 1;
     }
     platform::MarkStartup("initialised");
-    return app->Run();
+    const int code = app->Run();
+    platform::PostEventF("exit", "%d", code);
+    return code;
 }
