@@ -5,6 +5,7 @@
 #include "platform/afx/DC.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FileDialog.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/System.h"
@@ -17,6 +18,16 @@
 
 namespace {
 constexpr const char* kPlaylistFile = "_playlist.plt";
+
+const char* StateName(PlaybackState state) {
+    switch (state) {
+    case PlaybackState::NoMedia: return "NoMedia";
+    case PlaybackState::Stopped: return "Stopped";
+    case PlaybackState::Paused: return "Paused";
+    case PlaybackState::Running: return "Running";
+    }
+    return "?";
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTavrinApp, CWinApp)
@@ -180,8 +191,19 @@ CDocument* CTavrinApp::OpenDocumentFile(const char* path) {
 BOOL CTavrinApp::OnIdle(LONG count) {
     // Idle processing follows every message that may have changed the
     // player: the moment to tell the desktop.
-    if (count == 0) m_remote.Refresh();
+    if (count == 0) {
+        m_remote.Refresh();
+        TellPlaybackState();
+    }
     return CWinApp::OnIdle(count);
+}
+
+void CTavrinApp::TellPlaybackState() {
+    // Told as the user sees it: once the messages that changed it are done.
+    const PlaybackState state = m_pDoc ? m_pDoc->m_nState : PlaybackState::NoMedia;
+    if (static_cast<int>(state) == m_nToldState) return;
+    m_nToldState = static_cast<int>(state);
+    platform::PostEvent("state", StateName(state));
 }
 
 std::string CTavrinApp::NextPlayItem() {

@@ -89,6 +89,10 @@ private:
     // folder, which takes over the titles of a file beside the program the
     // first time.
     void LoadPlaylists();
+    // Posts the playback state to the event stream when it has changed
+    // since the last idle time.
+    void TellPlaybackState();
+    int m_nToldState = -1;
 };
 
 // The one application object.

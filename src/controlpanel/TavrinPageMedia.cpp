@@ -2,6 +2,7 @@
 
 #include "app/TavrinApp.h"
 #include "frame/ControlTips.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 #include "res/Resource.h"
@@ -79,6 +80,7 @@ BOOL CTavrinPageMedia::OnInitDialog() {
     for (const std::string& line : m_info) {
         m_infoCombo.AddString(line);
         LOG_DEBUG("sheet", "media information: \"%s\"", line.c_str());
+        platform::PostEvent("info", line);
     }
     m_infoCombo.SetWindowText("info");
     m_infoCombo.SetDroppedWidth(128);
@@ -92,6 +94,7 @@ void CTavrinPageMedia::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     m_nBalance = m_balanceSlider.GetPos();
     // Heard at once; the document takes the page's values while the sheet is open.
     LOG_DEBUG("sheet", "sliders: volume %d balance %d", m_nVolume, m_nBalance);
+    platform::PostEventF("slider", "volume %d balance %d", m_nVolume, m_nBalance);
     if (CTavrinDoc* doc = TavrinApp()->m_pDoc) {
         doc->ApplyVolume();
         doc->ApplyBalance();

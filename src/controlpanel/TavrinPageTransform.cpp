@@ -13,6 +13,7 @@
 #include "platform/com/Ole.h"
 #include "platform/com/Registry.h"
 #include "platform/dx/DXTransform.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/Text.h"
 #include "playback/TavrinDoc.h"
@@ -136,8 +137,11 @@ void CTavrinPageTransform::FillTransformList(CTavrinView* view) {
     manager.Release();
     LOG_DEBUG("transforms", "%d transforms found, %d listed, row %d remembered", m_nTransformCount,
               m_transformList.GetCount(), m_nSelectedRow);
-    for (int row = 0; row < m_transformList.GetCount(); ++row)
+    platform::PostEventF("transforms", "%d listed, row %d remembered", m_transformList.GetCount(), m_nSelectedRow);
+    for (int row = 0; row < m_transformList.GetCount(); ++row) {
         LOG_DEBUG("transforms", "listed row %d: \"%s\"", row, m_transformList.GetText(row).c_str());
+        platform::PostEventF("listed", "%d %s", row, m_transformList.GetText(row).c_str());
+    }
     m_transformList.SetCurSel(m_nSelectedRow);
     OnTransformSelected();
 }
@@ -204,9 +208,11 @@ void CTavrinPageTransform::OnTransformSelected() {
     if (ok) CheckInputCount(view->m_nShownInputCount);
 
     SetSliderPos(SliderPosOf(view->m_fProgress));
-    LOG_DEBUG("transforms", "row %d \"%s\" chosen: %s, %s", m_nSelectedRow,
-              m_transformList.GetText(m_nSelectedRow).c_str(), ok ? "created" : "failed",
-              animated ? "animated" : "not animated");
+    const std::string name = m_transformList.GetText(m_nSelectedRow);
+    const char* made = ok ? "created" : "failed";
+    const char* moving = animated ? "animated" : "not animated";
+    LOG_DEBUG("transforms", "row %d \"%s\" chosen: %s, %s", m_nSelectedRow, name.c_str(), made, moving);
+    platform::PostEventF("chosen", "%d %s: %s, %s", m_nSelectedRow, name.c_str(), made, moving);
 }
 
 void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
@@ -225,6 +231,7 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     }
     m_progress.SetPos(step);
     LOG_DEBUG("transforms", "slider code %u: position %d", code, step);
+    platform::PostEventF("slider", "progress %d", step);
     // Not held to the range: the view keeps its effect's progress then.
     view->SetProgress(static_cast<float>(step * 0.002), nullptr);
     InvalidateActiveView();

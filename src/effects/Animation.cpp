@@ -101,6 +101,8 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
     if (view.m_cpEffect) view.m_cpEffect->put_Duration(duration);
     DWORD t0 = timeGetTime();
     for (;;) {
+        const char* way = backward ? "backward" : "forward";
+        platform::PostEventF("animation", "started %s over %.3f s", way, duration);
         const CycleResult cycle = RunCycle(page, view, duration, backward, t0);
         if (cycle.stopped) goOn = false;
         page.SetSliderPos(backward ? 0 : kSliderEnd);
@@ -108,15 +110,16 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
         view.SetProgress(backward ? 0.0f : 1.0f, nullptr);
         const bool rendered = cycle.frames > 0 && cycle.lastFrame != t0;
         ShowStatus(rendered ? "Press space to stop" : "No frames rendered");
-        LOG_INFO("effects", "animation %s over %.3f s: %d frames in %u ms, longest gap %u ms%s",
-                 backward ? "backward" : "forward", duration, cycle.frames,
+        LOG_INFO("effects", "animation %s over %.3f s: %d frames in %u ms, longest gap %u ms%s", way, duration,
+                 cycle.frames,
                  static_cast<unsigned>(cycle.lastFrame - t0), static_cast<unsigned>(cycle.longestGap),
                  cycle.stopped ? ", stopped by the space key" : "");
-        platform::PostEventF("animation", "%s %d", backward ? "backward" : "forward", cycle.frames);
+        platform::PostEventF("animation", "%s %d", way, cycle.frames);
         if (bounce) backward = !backward;
         if (goOn && !Pause()) {
             goOn = false;
             LOG_INFO("effects", "animation stopped by the space key in the pause");
+            platform::PostEvent("animation", "stopped by space in the pause");
         }
         t0 = timeGetTime();
         if (!goOn) break;

@@ -5,6 +5,7 @@
 #include "effects/FailureRecord.h"
 #include "effects/TavrinView.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/Text.h"
 
@@ -15,6 +16,12 @@ namespace {
 // The stretching blit is repeated while it fails, a bounded number of times:
 // a blit that can never succeed must not hang the program.
 constexpr int kBlitAttempts = 10;
+
+// A mesh taken as an input, for the log and for a watcher.
+void TellMesh(int index, const char* path, int faces) {
+    LOG_INFO("effects", "mesh %c: %s, %d faces", 'A' + index, path, faces);
+    platform::PostEventF("input", "mesh %c %s: %d faces", 'A' + index, path, faces);
+}
 
 // Every top-level object of a `.x` file: meshes are merged into the mesh
 // builder that arg points to; anything else (a frame) is not taken, and the
@@ -89,8 +96,9 @@ HRESULT CTavrinView::LoadImageInput(int index, const wchar_t* path) {
         }
         loaded.Release();
         m_cpInputImage[index] = wrapped;
-        LOG_INFO("effects", "input %c: %s at %dx%d", 'A' + index, MultiByteFromWide(path).c_str(), client.Width(),
-                 client.Height());
+        const std::string name = MultiByteFromWide(path);
+        LOG_INFO("effects", "input %c: %s at %dx%d", 'A' + index, name.c_str(), client.Width(), client.Height());
+        platform::PostEventF("input", "image %c %s", 'A' + index, name.c_str());
         ConvertInput(index);
     } while (false);
     Invalidate(FALSE);
@@ -135,7 +143,7 @@ HRESULT CTavrinView::LoadMeshInput(int index, const char* path) {
     }
     if (SUCCEEDED(hr)) {
         m_cpInputMesh[index] = mesh;
-        LOG_INFO("effects", "mesh %c: %s, %d faces", 'A' + index, path, mesh->GetFaceCount());
+        TellMesh(index, path, mesh->GetFaceCount());
         SetupTransform(m_fProgress);
     }
     Invalidate(FALSE);
@@ -159,7 +167,7 @@ int CTavrinView::LoadDefaultInputs() {
             m_cpInputMesh[i].Release();
             continue;
         }
-        LOG_INFO("effects", "mesh %c: %s, %d faces", 'A' + i, meshPaths[i]->c_str(), m_cpInputMesh[i]->GetFaceCount());
+        TellMesh(i, meshPaths[i]->c_str(), m_cpInputMesh[i]->GetFaceCount());
     }
     return 0;
 }

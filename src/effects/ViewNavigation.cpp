@@ -2,6 +2,7 @@
 // mesh, or swings the light, by what DecideNavigation makes of each move.
 // The mouse reaches the view also while the control sheet is up.
 #include "effects/TavrinView.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 void CTavrinView::OnMouseMove(UINT flags, CPoint point) {
@@ -28,9 +29,11 @@ void CTavrinView::OnMouseMove(UINT flags, CPoint point) {
             if (step->motion == NavMotion::None) continue;
             MoveFrame(frame, *step);
             const D3DVECTOR& v = step->vector;
-            LOG_DEBUG("effects", "navigation: %s %s (%.3f, %.3f, %.3f) rate %.4f for %.2f", light ? "light" : "mesh",
-                      step->motion == NavMotion::Rotate ? "turned about" : "moved along", v.x, v.y, v.z, step->rate,
-                      step->time);
+            const char* what = light ? "light" : "mesh";
+            const char* how = step->motion == NavMotion::Rotate ? "turned about" : "moved along";
+            LOG_DEBUG("effects", "navigation: %s %s (%.3f, %.3f, %.3f) rate %.4f for %.2f", what, how, v.x, v.y, v.z,
+                      step->rate, step->time);
+            platform::PostEventF("navigated", "%s %s %.3f,%.3f,%.3f rate %.4f", what, how, v.x, v.y, v.z, step->rate);
         }
     }
     Invalidate(FALSE);

@@ -5,9 +5,12 @@
 #include "effects/TavrinView.h"
 #include "platform/afx/DC.h"
 #include "platform/afx/SurfaceDC.h"
+#include "platform/afx/WindowEvents.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -18,6 +21,19 @@ void NoteShown(const char* text) {
     if (last == text) return;
     last = text;
     LOG_DEBUG("effects", "display shows \"%s\"", text);
+}
+
+// Tells a watcher what each paint of the effects display put on the screen:
+// a text, or the transform's output at its progress.
+void TellText(const char* text) {
+    if (platform::EventsWatched()) platform::PostEventWhenPainted("effects", std::string("text ") + text);
+}
+void TellOutput(IDXEffect* effect, float progress) {
+    if (!platform::EventsWatched()) return;
+    if (effect) effect->get_Progress(&progress);
+    char detail[32];
+    std::snprintf(detail, sizeof detail, "output %.3f", progress);
+    platform::PostEventWhenPainted("effects", detail);
 }
 
 }  // namespace
@@ -77,6 +93,7 @@ void CTavrinView::PaintEffects(CDC* dc, const RECT& paint) {
     }
     if (out) ShowOutput(dc, out, paint);
     NoteShown("the transform's output");
+    TellOutput(m_cpEffect, m_fProgress);
 }
 
 void CTavrinView::ShowVideoWindow(BOOL show) {
@@ -142,6 +159,7 @@ void CTavrinView::ReportError(HRESULT hr, const char* text, CDC* dc) {
     // Without a context the record waits for a later paint.
     if (!dc) return;
     NoteShown(text);
+    TellText(text);
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, RGB(0, 0, 0));

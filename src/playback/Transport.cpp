@@ -7,8 +7,11 @@
 #include "effects/TavrinView.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "res/Resource.h"
+
+#include <cstdio>
 
 namespace {
 constexpr double kOneFrame = 0.03333333333333333;
@@ -278,11 +281,14 @@ void CTavrinDoc::OnControl() {
     // While the sheet is open the run loop waits: graph events wait too.
     const bool ok = m_pSheet->DoModal() == IDOK;
     if (ok) TakeFromSheet(*m_pSheet);
-    LOG_DEBUG("doc", "control sheet %s: loop %d rate %g size %d top %d mute %d volume %ld balance %ld windowless %d "
-              "page %d state %d",
-              ok ? "closed" : "cancelled", static_cast<int>(m_nLoop), m_dRate, m_bNativeSize, m_bTopmost, m_bMute,
-              static_cast<long>(m_nVolume), static_cast<long>(m_nBalance), m_bWindowless, m_nActivePage,
-              static_cast<int>(m_nState));
+    // What the document holds after the sheet, for the log and for a watcher.
+    char settings[200];
+    std::snprintf(settings, sizeof settings,
+                  "loop %d rate %g size %d top %d mute %d volume %ld balance %ld windowless %d page %d state %d",
+                  static_cast<int>(m_nLoop), m_dRate, m_bNativeSize, m_bTopmost, m_bMute, static_cast<long>(m_nVolume),
+                  static_cast<long>(m_nBalance), m_bWindowless, m_nActivePage, static_cast<int>(m_nState));
+    LOG_DEBUG("doc", "control sheet %s: %s", ok ? "closed" : "cancelled", settings);
+    platform::PostEventF("sheet", "%s: %s", ok ? "closed" : "cancelled", settings);
 
     // Cancel keeps the settings, except what the sliders already applied.
     m_pPlaylistPage = nullptr;

@@ -4,6 +4,7 @@
 #include "playlist/ArchiveReader.h"
 #include "playlist/ArchiveWriter.h"
 #include "playlist/FileBytes.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <filesystem>
@@ -137,6 +138,7 @@ BOOL CDiction::Save(std::string path) {
         AfxMessageBox(m_strLastError, kWarning);
         return FALSE;
     }
+    platform::PostEvent("saved", target);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WndImpl.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QAbstractNativeEventFilter>
@@ -69,6 +70,7 @@ public:
         if (motion->mods.effective & XCB_MOD_MASK_CONTROL) flags |= kControl;
         LOG_DEBUG("input", "mouse move at %d,%d (flags %u) to the view under a modal window", local.x(), local.y(),
                   flags);
+        PostEventF("modal-mouse", "%d,%d flags %u", local.x(), local.y(), flags);
         view->Impl()->Dispatch(WM_MOUSEMOVE, flags, MAKELPARAM(local.x(), local.y()), nullptr,
                                WndImpl::Origin::Sent);
         // The toolkit would drop it for the blocked window anyway.

@@ -6,6 +6,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QPageSetupDialog>
@@ -93,7 +94,9 @@ void CView::OnFilePrint() {
         AfxMessageBox("The page could not be printed: the printer did not start.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    LOG_INFO("print", "printed %d page(s) to \"%s\"", pages, printer.outputFileName().toUtf8().constData());
+    const QByteArray file = printer.outputFileName().toUtf8();
+    LOG_INFO("print", "printed %d page(s) to \"%s\"", pages, file.constData());
+    platform::PostEventF("printed", "%d %s", pages, file.constData());
 }
 
 void CView::OnFilePrintPreview() {

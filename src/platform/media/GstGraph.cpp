@@ -284,6 +284,7 @@ void GstGraph::StartAside(const Opening& opening) {
 MediaError GstGraph::AwaitPreroll(const Opening& opening) {
     const long bound = opening.where.network ? kRenderNetworkMs : kRenderFileMs;
     LOG_DEBUG("media", "waiting up to %ld ms for \"%s\" (Esc cancels)", bound, opening.name.c_str());
+    platform::PostEvent("opening", opening.name);
     const WaitEnd end = WaitWhilePainting(std::chrono::milliseconds(bound), [this](std::chrono::milliseconds slice) {
         return WaitBus(static_cast<long>(slice.count()), [](BusState& b) { return b.PrerollSettled(); });
     });

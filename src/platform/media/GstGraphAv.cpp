@@ -8,6 +8,7 @@
 #include "platform/media/GstSupport.h"
 #include "platform/media/MediaHooks.h"
 #include "platform/media/VideoWidget.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <gst/video/video.h>
@@ -60,6 +61,7 @@ void GstGraph::ApplyVolume() {
     double held = 0;
     g_object_get(m_volumeElement, "volume", &held, nullptr);
     LOG_DEBUG("media", "volume element holds %.3f", held);
+    platform::PostEventF("volume", "%.3f", held);
 }
 
 void GstGraph::ApplyBalance() {
