@@ -1,8 +1,9 @@
 // The real player with a command channel for the end-to-end tests: what no
 // control of the program offers yet (the transform page comes later) is
 // asked of the view through its own calls. Commands are lines on the FIFO
-// named by POMREL_DRIVER; each one ends with the log line
-// "driver: done <command>".
+// named by POMREL_DRIVER; each one ends with the event "driver done
+// <command>" (and the log line "driver: done <command>"); what a command
+// reports comes as an event "driver ..." before that.
 //
 //   select <name>              choose a transform by its display name
 //   count <n> | progress <p>   input count, progress (the view repaints)
@@ -11,10 +12,11 @@
 //   fakemesh <x1> <y1> <z1> <x2> <y2> <z2>   the box of the test mesh transform's
 //                              output ("Test Fake Mesh"; its bounds are -1..1)
 //   expect <p> <file> [name]   the transform's own output at p, as a PNG
-//   animate <start> <seconds> <bounce>   the page's animation
+//   animate <start> <seconds> <bounce>   the page's animation; tells "driver
+//                              animated: slider <n>, duration box "<text>", status "<text>""
 //   modal <text>               a modal message box, up until answered
-//   state                      logs "driver: playback state <n>" (2 paused, 3 running)
-//   where                      logs "driver: view at <x> <y> <width> <height>"
+//   state                      tells "driver state <n>" (2 paused, 3 running)
+//   where                      tells "driver view <x> <y> <width> <height>" (on the screen)
 //   command <id>               a command, as a key or button would send it
 #include "effects/FakeTransform.h"
 #include "app/TavrinApp.h"
@@ -23,6 +25,7 @@
 #include "effects/TransformPageLink.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
 
@@ -116,8 +119,11 @@ void Animate(std::istringstream& args) {
     page.bounce = bounce;
     ::Animate(page, *View(), start);
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    const std::string status = frame ? frame->m_wndStatus.GetPaneText(0) : std::string();
     LOG_INFO("driver", "slider end %d, duration box \"%s\", status \"%s\"", page.slider, page.duration.c_str(),
-             frame ? frame->m_wndStatus.GetPaneText(0).c_str() : "");
+             status.c_str());
+    platform::PostEventF("driver", "animated: slider %d, duration box \"%s\", status \"%s\"", page.slider,
+                         page.duration.c_str(), status.c_str());
 }
 
 void Run(const std::string& line) {
@@ -176,11 +182,13 @@ void Run(const std::string& line) {
         AfxMessageBox(text.c_str());
     } else if (verb == "state") {
         LOG_INFO("driver", "playback state %d", static_cast<int>(Doc()->m_nState));
+        platform::PostEventF("driver", "state %d", static_cast<int>(Doc()->m_nState));
     } else if (verb == "where") {
         CRect client;
         v->GetClientRect(&client);
         v->ClientToScreen(&client);
         LOG_INFO("driver", "view at %d %d %d %d", client.left, client.top, client.Width(), client.Height());
+        platform::PostEventF("driver", "view %d %d %d %d", client.left, client.top, client.Width(), client.Height());
     } else if (verb == "command") {
         UINT id = 0;
         args >> id;
@@ -189,6 +197,7 @@ void Run(const std::string& line) {
         LOG_WARNING("driver", "unknown command \"%s\"", line.c_str());
     }
     LOG_INFO("driver", "done %s", line.c_str());
+    platform::PostEvent("driver", "done " + line);
 }
 
 // Reads whole lines from the FIFO as they come; runs inside whatever loop
