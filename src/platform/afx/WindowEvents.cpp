@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <utility>
@@ -52,8 +53,12 @@ const char* RoleOf(const QWidget* w) {
 std::string Describe(const QWidget* w) {
     const QVariant role = w->property("pomrelRole");
     const std::string name = role.isValid() ? role.toString().toStdString() : RoleOf(w);
+    // The widget's own id goes stale when new flags made it a new native
+    // window; the window handle's is the one on the server.
+    const QWindow* handle = w->windowHandle();
+    const auto native = static_cast<unsigned long long>(handle && handle->handle() ? handle->winId() : w->internalWinId());
     char id[32];
-    std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(w->internalWinId()));
+    std::snprintf(id, sizeof id, "0x%llx", native);
     return std::string(id) + ' ' + name + ' ' + w->windowTitle().toStdString();
 }
 
