@@ -231,7 +231,7 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     }
     m_progress.SetPos(step);
     LOG_DEBUG("transforms", "slider code %u: position %d", code, step);
-    platform::PostEventF("slider", "progress %d", step);
+    platform::PostEventF("slider", "progress %d code %u", step, code);
     // Not held to the range: the view keeps its effect's progress then.
     view->SetProgress(static_cast<float>(step * 0.002), nullptr);
     InvalidateActiveView();
@@ -242,12 +242,17 @@ void CTavrinPageTransform::InvalidateActiveView() {
     if (CView* active = frame ? frame->GetActiveView() : nullptr) active->Invalidate();
 }
 
+void CTavrinPageTransform::TellAnimationOver(const CTavrinView& view) {
+    LOG_DEBUG("transforms", "animation over: slider at %d, progress %.3f", m_progress.GetPos(), view.m_fProgress);
+    platform::PostEventF("animation", "over: slider at %d, progress %.3f", m_progress.GetPos(), view.m_fProgress);
+}
+
 void CTavrinPageTransform::OnBackward() {
     CTavrinView* view = View();
     if (!view) return;
     m_progress.SetFocus();
     Animate(*this, *view, 1.0f);
-    LOG_DEBUG("transforms", "animation over: slider at %d, progress %.3f", m_progress.GetPos(), view->m_fProgress);
+    TellAnimationOver(*view);
 }
 
 void CTavrinPageTransform::OnForward() {
@@ -255,7 +260,7 @@ void CTavrinPageTransform::OnForward() {
     if (!view) return;
     m_progress.SetFocus();
     Animate(*this, *view, 0.0f);
-    LOG_DEBUG("transforms", "animation over: slider at %d, progress %.3f", m_progress.GetPos(), view->m_fProgress);
+    TellAnimationOver(*view);
 }
 
 void CTavrinPageTransform::ChooseInputCount(unsigned count) {

@@ -82,4 +82,7 @@ protected:
 private:
     void ChooseInputCount(unsigned count);
     void InvalidateActiveView();
+    // Where an animation left the slider and the view, for the log and a
+    // watcher.
+    void TellAnimationOver(const CTavrinView& view);
 };
