@@ -26,9 +26,14 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
 
 e2e_cleanup() {
   local status=$?
+  # Diagnostics go to the standard error: the test may end inside a call
+  # whose output was sent away (e2e_wait_event ... >/dev/null).
   if [ "$status" -ne 0 ]; then
+    exec >&2
     echo "--- program log (last 60 lines)"
     tail -n 60 "$E2E_LOG" 2>/dev/null || true
+    echo "--- events (last 40, pictures left out)"
+    grep -v ' painted video$' "$E2E_EVENTS" 2>/dev/null | tail -n 40 || true
     # What a sanitizer said of the program goes to its standard error.
     if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$E2E_WORK/stdout.log" 2>/dev/null; then
       echo "--- sanitizer report of the program"
@@ -155,13 +160,51 @@ e2e_wait_window() {
   echo "$id"
 }
 
-# The main window of the player showing the medium named name (a file name
-# without folder): its caption is "name - Pomrel Player XP", and under a
-# window manager "name (w,h)" once the view has been sized.
+# Waits until the player has opened the medium named name (a file name
+# without folder, or a whole location), numbered after "after" (default 0:
+# any since the start), and prints the main window's id once that is on the
+# screen: e2e_wait_main_window NAME [TIMEOUT] [AFTER].
 e2e_wait_main_window() {
-  local name
+  local name timeout=${2:-20} after=${3:-0}
   name=$(printf '%s' "$1" | sed 's/[][\.^$*+?(){}|]/\\&/g')
-  e2e_wait_window "^${name}( - Pomrel Player XP| \\([0-9]+,[0-9]+\\))\$" "${2:-20}"
+  e2e_wait_event opened "(^|/)${name}\$" "$timeout" "$after" >/dev/null
+  e2e_window main "" "$timeout"
+}
+
+# The newest window of a role (docs/EVENTS.md: main, bar, sheet, dialog,
+# file-dialog, menu, list, message, property-frame, print-dialog, preview)
+# whose caption matches the ERE ("" any), shown after "after"; waits for one
+# and prints its id (as 0x...). e2e_window ROLE [ERE] [TIMEOUT] [AFTER]
+e2e_window() {
+  local role=$1 title=${2:-} timeout=${3:-20} after=${4:-0} id
+  local end=$((SECONDS + timeout))
+  while :; do
+    id=$(_e2e_find_window "$role" "$title" "$after")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    e2e_app_alive || {
+      id=$(_e2e_find_window "$role" "$title" "$after")
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      e2e_fail "the program ended while waiting for a window ($role${title:+ /$title/})"
+    }
+    [ $SECONDS -ge $end ] && e2e_fail "no window ($role${title:+ /$title/}) shown after #$after within ${timeout}s"
+    sleep 0.05
+  done
+}
+_e2e_find_window() {
+  # The detail is "0xID ROLE CAPTION": the caption's ERE follows the role
+  # (anchored there when it starts with ^).
+  local caption=".*"
+  if [ -n "$2" ]; then
+    if [ "${2:0:1}" = "^" ]; then caption="(${2:1}"; else caption=".*($2"; fi
+    caption="$caption)"
+  fi
+  _e2e_events shown "^0x[0-9a-f]+ $1( $caption|\$)" "$3" | tail -n 1 | cut -d' ' -f2
+}
+
+# Waits until the window (an id, 0x... or decimal) has left the screen after
+# "after": e2e_wait_hidden ID [TIMEOUT] [AFTER].
+e2e_wait_hidden() {
+  e2e_wait_event hidden "^$(printf '0x%x' "$(($1))") " "${2:-10}" "${3:-0}" >/dev/null
 }
 
 # Waits until no visible window matches the pattern.
@@ -178,24 +221,36 @@ e2e_focus() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
 }
 
-# Real key presses to whatever has the focus: e2e_key ctrl+e, e2e_key Escape.
-e2e_key() { xdotool key --delay 60 "$@"; sleep 0.2; }
-# Real typing, character by character.
-e2e_type() { xdotool type --delay 40 -- "$1"; sleep 0.2; }
+# Real input through the X server. None of these waits for the program: the
+# server hands input over in order, so what a later key or click does comes
+# after what this one did; to look at the outcome, wait for its event (take
+# e2e_mark before the action).
+# Key presses to whatever has the focus: e2e_key ctrl+e, e2e_key Escape.
+e2e_key() { xdotool key --delay 60 "$@"; }
+# Typing, character by character.
+e2e_type() { xdotool type --delay 40 -- "$1"; }
 
-# Real mouse: moves to screen position x y and clicks (button 1 by default).
-e2e_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; sleep 0.2; }
-e2e_double_click() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 "${3:-1}"; sleep 0.3; }
-# Drags with button 1 from (x1, y1) to (x2, y2) in small real steps.
+# The mouse: moves to screen position x y (a synchronous move to where the
+# pointer already is would wait for a motion that never comes) and clicks
+# (button 1 by default).
+e2e_move() {
+  local X Y
+  eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=')"
+  [ "${X:-}" = "$1" ] && [ "${Y:-}" = "$2" ] && return 0
+  xdotool mousemove --sync "$1" "$2"
+}
+e2e_click() { e2e_move "$1" "$2" && xdotool click "${3:-1}"; }
+e2e_double_click() { e2e_move "$1" "$2" && xdotool click --repeat 2 --delay 80 "${3:-1}"; }
+# Drags with button 1 from (x1, y1) to (x2, y2) in small steps, each one on
+# the server before the next.
 e2e_drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-10} i
-  xdotool mousemove --sync "$x1" "$y1" mousedown 1
+  e2e_move "$x1" "$y1"
+  xdotool mousedown 1
   for i in $(seq 1 "$steps"); do
-    xdotool mousemove --sync $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
-    sleep 0.03
+    e2e_move $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
   done
   xdotool mouseup 1
-  sleep 0.3
 }
 
 # Window geometry on screen: sets WX WY WW WH (the client window's). The X
@@ -279,26 +334,53 @@ e2e_wait_event() {
     sleep 0.05
   done
 }
-# The first event numbered after "after", of the kind, whose detail matches:
-# "N detail", or nothing.
-_e2e_find_event() {
+# Every event numbered after "after", of the kind, whose detail matches the
+# ERE ("" any), oldest first: "N detail" lines. The ERE is grep's: the awk
+# at hand may not know intervals such as {5}. Bytes are taken as bytes: a
+# detail may hold a name that is not UTF-8.
+_e2e_events() {
   [ -f "$E2E_EVENTS" ] || return 0
-  awk -v kind="$1" -v pattern="$2" -v after="$3" '
-    $1 + 0 > after + 0 && $2 == kind {
-      detail = $0; sub(/^[0-9]+ [^ ]+ ?/, "", detail)
-      if (pattern == "" || detail ~ pattern) { print $1, detail; exit }
-    }' "$E2E_EVENTS"
+  local numbered
+  numbered=$(LC_ALL=C awk -v kind="$1" -v after="$3" '
+    $1 + 0 > after + 0 && $2 == kind { detail = $0; sub(/^[0-9]+ [^ ]+ ?/, "", detail); print $1 " " detail }' "$E2E_EVENTS")
+  [ -n "$numbered" ] || return 0
+  if [ -z "$2" ]; then
+    printf '%s\n' "$numbered"
+    return 0
+  fi
+  LC_ALL=C awk 'NR == FNR { wanted[$1]; next } FNR in wanted' \
+    <(printf '%s\n' "$numbered" | LC_ALL=C sed -E 's/^[0-9]+ //' | LC_ALL=C grep -nE -- "$2" | cut -d: -f1) \
+    <(printf '%s\n' "$numbered")
+}
+# The first such event: "N detail", or nothing.
+_e2e_find_event() { _e2e_events "$@" | head -n 1; }
+# The same wait, printing the event's number instead of its detail.
+e2e_wait_event_number() {
+  e2e_wait_event "$@" >/dev/null
+  _e2e_find_event "$1" "${2:-}" "${4:-0}" | cut -d' ' -f1
 }
 # Whether such an event came (after "after"); never waits.
 e2e_has_event() { [ -n "$(_e2e_find_event "$1" "${2:-}" "${3:-0}")" ]; }
 # How many such events came after "after".
-e2e_count_events() {
-  [ -f "$E2E_EVENTS" ] || { echo 0; return; }
-  awk -v kind="$1" -v pattern="${2:-}" -v after="${3:-0}" '
-    $1 + 0 > after + 0 && $2 == kind {
-      detail = $0; sub(/^[0-9]+ [^ ]+ ?/, "", detail)
-      if (pattern == "" || detail ~ pattern) n++
-    } END { print n + 0 }' "$E2E_EVENTS"
+e2e_count_events() { _e2e_events "$1" "${2:-}" "${3:-0}" | wc -l; }
+
+# Waits until COUNT events of a kind whose detail matches the ERE have come
+# after "after": e2e_wait_events COUNT KIND [ERE] [TIMEOUT] [AFTER].
+e2e_wait_events() {
+  local count=$1 kind=$2 pattern=${3:-} timeout=${4:-20} after=${5:-0}
+  local end=$((SECONDS + timeout))
+  until [ "$(e2e_count_events "$kind" "$pattern" "$after")" -ge "$count" ]; do
+    e2e_app_alive || e2e_fail "the program ended while waiting for $count events \"$kind${pattern:+ /$pattern/}\""
+    [ $SECONDS -ge $end ] && e2e_fail "fewer than $count events \"$kind${pattern:+ /$pattern/}\" after #$after within ${timeout}s"
+    sleep 0.05
+  done
+}
+# The number of the newest event of a kind whose detail matches, after
+# "after"; 0 when none.
+e2e_last_event() {
+  local last
+  last=$(_e2e_events "$1" "${2:-}" "${3:-0}" | tail -n 1 | cut -d' ' -f1)
+  echo "${last:-0}"
 }
 
 # Waits for a line matching an extended regular expression in the log.
@@ -380,8 +462,9 @@ e2e_drop() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd-drop.py" "$win" "$x" "$y" "$uri"
 }
 
-# The floating transport bar: captioned "VBar", then the play time.
-e2e_wait_vbar() { e2e_wait_window '^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$' "${1:-20}"; }
+# The floating transport bar (its caption is the play time): waits until it
+# is on the screen and prints its id. e2e_wait_vbar [TIMEOUT] [AFTER]
+e2e_wait_vbar() { e2e_window bar "" "${1:-20}" "${2:-0}"; }
 # The bar's caption (the play time while a medium is open).
 e2e_vbar_caption() { xdotool getwindowname "$1"; }
 # Clicks button n (1..12) of the transport bar: three buttons to a row, four
@@ -416,13 +499,17 @@ e2e_start_driven_app() {
   E2E_PROGRAM="$E2E_DRIVEN" e2e_start_app "$@"
 }
 
-# Sends one command and waits until the program has carried it out.
+# Sends one command and waits until the program has carried it out; the
+# events it caused are numbered after E2E_DRIVE_MARK.
+E2E_DRIVE_MARK=0
 e2e_drive() {
-  local before
-  before=$(e2e_log_count "driver: done ")
+  E2E_DRIVE_MARK=$(e2e_mark)
   echo "$*" > "$E2E_DRIVER"
-  e2e_until "${E2E_DRIVE_TIMEOUT:-30}" "driver: $*" sh -c "[ \$(grep -c 'driver: done ' '$E2E_LOG') -gt $before ]"
+  e2e_wait_event driver "^done " "${E2E_DRIVE_TIMEOUT:-30}" "$E2E_DRIVE_MARK" >/dev/null
 }
+# What the last command told of itself ("driver" events: view, state,
+# animated): the detail of the first one matching the ERE.
+e2e_drive_said() { _e2e_find_event driver "$1" "$E2E_DRIVE_MARK" | cut -d' ' -f2-; }
 
 # Cuts the rectangle x y w h out of a screenshot into another PNG.
 e2e_crop() { convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6"; }
