@@ -12,26 +12,31 @@ e2e_drive select Wipe
 e2e_drive count 2
 
 e2e_drive animate 0 1 0
-e2e_log_has 'animation forward over 1\.000 s: [0-9]{2,} frames' || e2e_fail "no frames over one second forward"
-e2e_log_has 'slider end 500, duration box "1", status "Press space to stop"' || e2e_fail "forward does not end at 500"
+e2e_has_event animation '^ended forward: [0-9]{2,} frames' "$E2E_DRIVE_MARK" || e2e_fail "no frames over one second forward"
+[ "$(e2e_drive_said '^animated')" = 'animated: slider 500, duration box "1", status "Press space to stop"' ] ||
+  e2e_fail "forward does not end at 500: $(e2e_drive_said '^animated')"
 e2e_drive animate 1 1 0
-e2e_log_has 'slider end 0, duration box "1"' || e2e_fail "backward does not end at 0"
+e2e_drive_said '^animated' | grep -q '^animated: slider 0, duration box "1"' ||
+  e2e_fail "backward does not end at 0: $(e2e_drive_said '^animated')"
 
-# Bouncing runs until space: forward, a pause, backward, a pause, ...
-cycles=$(e2e_log_count 'effects: animation (forward|backward)')
+# Bouncing runs until space: forward, a pause, backward, a pause, ... Space
+# goes down in the second pause (a second long), right after the backward
+# run has ended.
+mark=$(e2e_mark)
 echo "animate 0 0.3 1" > "$E2E_DRIVER"
-sleep 2
+e2e_wait_events 2 animation '^ended ' 15 "$mark"
 xdotool key space
-e2e_wait_log 'done animate 0 0.3 1' 5
-e2e_log_has 'animation stopped by the space key in the pause' || e2e_fail "bounce did not end by space"
-runs=$(($(e2e_log_count 'effects: animation (forward|backward)') - cycles))
+e2e_wait_event driver '^done animate 0 0\.3 1$' 10 "$mark" >/dev/null
+e2e_has_event animation '^stopped by space in the pause$' "$mark" || e2e_fail "bounce did not end by space in the pause"
+runs=$(e2e_count_events animation '^ended ' "$mark")
 [ "$runs" -ge 2 ] || e2e_fail "bounce ran $runs time(s) before space"
-grep -E 'effects: animation (forward|backward)' "$E2E_LOG" | tail -n "$runs" | head -n 2 | grep -q backward ||
-  e2e_fail "bounce did not turn around"
+[ "$(_e2e_events animation '^ended ' "$mark" | head -n 2 | cut -d' ' -f3 | tr '\n' ' ')" = "forward: backward: " ] ||
+  e2e_fail "bounce did not turn around: $(_e2e_events animation '^ended ' "$mark" | tr '\n' ';')"
 
 # Space held when the animation starts: nothing is rendered.
 xdotool keydown space
 e2e_drive animate 0 1 0
 xdotool keyup space
-e2e_log_has 'slider end 500, duration box "1", status "No frames rendered"' || e2e_fail "space first still rendered"
+e2e_drive_said '^animated' | grep -q 'slider 500, duration box "1", status "No frames rendered"' ||
+  e2e_fail "space first still rendered: $(e2e_drive_said '^animated')"
 echo "PASS"

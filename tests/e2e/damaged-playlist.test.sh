@@ -11,8 +11,7 @@ mkdir -p "$E2E_WORK/prog"
 printf '\001\000\000\000\010Trunc' >"$E2E_WORK/prog/_playlist.plt"
 cp "$E2E_WORK/prog/_playlist.plt" "$E2E_WORK/damaged.plt"
 e2e_start_app clip.mpg /c auto.ini
-e2e_wait_log 'pomrel info message: Pomrel Player XP: The playlist file .* is damaged' 20
-notice=$(e2e_wait_window '^Pomrel Player XP$')
+e2e_wait_event message '^0x[0-9a-f]+ Pomrel Player XP: The playlist file .* is damaged' 20 >/dev/null
 e2e_shot "$E2E_WORK/notice.png"
 status=$(e2e_wait_exit 30)
 [ "$status" = 0 ] || e2e_fail "exit status $status"

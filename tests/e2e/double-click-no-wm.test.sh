@@ -7,16 +7,16 @@ e2e_start_display
 cp "$E2E_MEDIA/h264-720p.mp4" "$E2E_RUN/clip.mp4"
 e2e_start_app clip.mp4
 win=$(e2e_wait_main_window clip.mp4)
-bar_title='^(VBar|[0-9]{2} : [0-9]{2} : [0-9]{2}\.[0-9])$'
-e2e_wait_vbar >/dev/null
-sleep 0.5
+bar=$(e2e_wait_vbar)
 e2e_geometry "$win"
 x=$((WX + WW / 2)) y=$((WY + WH / 3))
 for round in 1 2 3; do
+  mark=$(e2e_mark)
   e2e_double_click "$x" "$y"
-  e2e_until 3 "the bar to hide (round $round)" sh -c "! xdotool search --onlyvisible --name '$bar_title'"
+  e2e_wait_hidden "$bar" 3 "$mark"
   # The bar comes back at the point clicked: elsewhere than the next click.
+  mark=$(e2e_mark)
   e2e_double_click $((x + 60)) $((y + 40))
-  e2e_until 3 "the bar to show again (round $round)" xdotool search --onlyvisible --name "$bar_title"
+  bar=$(e2e_wait_vbar 3 "$mark")
 done
 echo "PASS"

@@ -9,4 +9,5 @@ e2e_focus "$win"
 e2e_key ctrl+e
 status=$(e2e_wait_exit 10)
 [ "$status" = 0 ] || e2e_fail "exit status $status after Ctrl+E"
+[ "$(e2e_wait_event exit '' 1)" = 0 ] || e2e_fail "the program told another exit status"
 echo "PASS"

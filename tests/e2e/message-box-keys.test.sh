@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A message box owns its keys. Play vcd with no disc shows a message; Ctrl+E
 # on it neither ends nor crashes the program, Esc closes only the box, and
-# afterwards the main window's own keys work again (Ctrl+E ends cleanly).
+# afterwards the main window's own keys work again (Ctrl+T opens the control
+# sheet, Ctrl+E ends cleanly).
 source "$E2E_LIB"
 e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
@@ -10,23 +11,26 @@ export POMREL_DRIVES="D=$E2E_WORK/no-disc"
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
 bar=$(e2e_wait_vbar)
-box_title='^Pomrel Player XP$'
 
 e2e_click_vbar_button "$bar" 2  # Play vcd
-e2e_wait_log "pomrel info message: Pomrel Player XP: Can't Find VCD Disk!"
-box=$(e2e_wait_window "$box_title")
+box=$(e2e_wait_event message "^0x[0-9a-f]+ Pomrel Player XP: Can't Find VCD Disk!" | cut -d' ' -f1)
 e2e_focus "$box"
 e2e_shot "$E2E_WORK/box.png" "$box"
+# Keys come in the order they are pressed: had Ctrl+E closed the box or the
+# program, Esc would land on the main window (where it closes the player)
+# or nowhere, and the sheet below would never open.
+mark=$(e2e_mark)
 e2e_key ctrl+e
-sleep 0.5
-e2e_app_alive || e2e_fail "Ctrl+E on the message box ended the program"
-[ -n "$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null)" ] || e2e_fail "Ctrl+E closed the box"
-
 e2e_key Escape
-e2e_wait_no_window "$box_title"
-sleep 0.5
-e2e_app_alive || e2e_fail "Esc on the message box ended the program"
-e2e_wait_main_window Olmo.mpg >/dev/null
+e2e_wait_hidden "$box" 10 "$mark"
+e2e_focus "$win"
+e2e_key ctrl+t
+sheet=$(e2e_window sheet "" 10 "$mark")
+e2e_has_event exit "" "$mark" && e2e_fail "a key on the message box ended the program"
+[ "$(e2e_count_events hidden '^0x[0-9a-f]+ main ' "$mark")" = 0 ] || e2e_fail "a key on the message box closed the main window"
+e2e_focus "$sheet"
+e2e_key Escape
+e2e_wait_event sheet '^cancelled' 10 "$mark" >/dev/null
 
 e2e_focus "$win"
 e2e_key ctrl+e

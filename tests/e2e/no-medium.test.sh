@@ -6,8 +6,7 @@ source "$E2E_LIB"
 e2e_start_display
 export XDG_DATA_DIRS="$E2E_WORK/no-share"
 e2e_start_app
-e2e_wait_log 'pomrel info message: '
-box=$(e2e_wait_window '^Pomrel Player XP$')
+box=$(e2e_wait_event message '' 20 | cut -d' ' -f1)
 e2e_focus "$box"
 e2e_key Return
 status=$(e2e_wait_exit 10)

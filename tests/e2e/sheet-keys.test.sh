@@ -9,8 +9,9 @@ e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
+bar=$(e2e_wait_vbar)
+e2e_wait_event state Running 10 >/dev/null
 e2e_focus "$win"
-sleep 1
 
 sheet_open ctrl+t
 read -r left right top bottom < <(xprop -id "$SHEET" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
@@ -19,7 +20,6 @@ height=$(xwininfo -id "$SHEET" | sed -n 's/^ *Height: *//p')
 [ $((width + left + right)) = 174 ] && [ $((height + top + bottom)) = 307 ] ||
   e2e_fail "sheet is $((width + left + right))x$((height + top + bottom)), not 174x307"
 # Over the transport bar: 2 pixels to its left, 20 higher.
-bar=$(xdotool search --onlyvisible --name '^[0-9]{2} : [0-9]{2} : ' | head -n 1)
 barx=$(xwininfo -id "$bar" | sed -n 's/^ *Absolute upper-left X: *//p')
 bary=$(xwininfo -id "$bar" | sed -n 's/^ *Absolute upper-left Y: *//p')
 [ $((WX - left)) -le "$barx" ] && [ $((WX - left)) -ge $((barx - 4)) ] && [ $((WY - top)) -le "$bary" ] ||
@@ -29,17 +29,15 @@ e2e_shot "$E2E_WORK/sheet.png"
 share=$(convert "$E2E_WORK/sheet.png" -crop "100x20+$WX+$((WY + 4))" -colorspace gray -format '%[fx:standard_deviation]' info:)
 awk "BEGIN{exit !($share > 0.05)}" || e2e_fail "no tabs drawn (deviation $share)"
 
-# Esc closes the sheet and nothing else.
+# Esc closes the sheet and nothing else: the player takes Ctrl+I next.
 closings=$(sheet_closings)
 e2e_key Escape
 sheet_wait_closed "$closings" >/dev/null
-sleep 1
-e2e_app_alive || e2e_fail "Esc in the sheet ended the program"
-win=$(e2e_wait_main_window Olmo.mpg 5)
 
 # Space toggles the check box that has the focus, the arrow moves the slider.
 e2e_focus "$win"
 sheet_open ctrl+i
+e2e_has_event exit "" "$closings" && e2e_fail "Esc in the sheet ended the program"
 sheet_click 9 116
 e2e_key space
 sheet_click 14 52
@@ -48,6 +46,5 @@ closings=$(sheet_closings)
 sheet_click_close
 line=$(sheet_wait_closed "$closings")
 echo "$line"
-grep -qE 'closed: .* mute 0 volume -2999 .* state 2$' <<<"$line" || e2e_fail "keys in the sheet: $line"
-e2e_app_alive || e2e_fail "the program ended"
+grep -qE '^closed: .* mute 0 volume -2999 .* state 2$' <<<"$line" || e2e_fail "keys in the sheet: $line"
 echo PASS

@@ -10,35 +10,32 @@ e2e_start_display
 cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
+e2e_wait_event state Running 10 >/dev/null
 e2e_focus "$win"
-sleep 1
 
 sheet_open ctrl+t
 e2e_shot "$E2E_WORK/media.png"
 # The information lines: the sample is 352x240, about five seconds long.
-e2e_log_has '"width  352"' || e2e_fail "no width line"
-e2e_log_has '"height 240"' || e2e_fail "no height line"
-e2e_log_has '"length [45]\.[0-9]{5}"' || e2e_fail "no length line"
-[ "$(e2e_log_count 'media information: ')" = 10 ] || e2e_fail "not ten information lines"
+e2e_has_event info '^width  352$' "$SHEET_MARK" || e2e_fail "no width line"
+e2e_has_event info '^height 240$' "$SHEET_MARK" || e2e_fail "no height line"
+e2e_has_event info '^length [45]\.[0-9]{5}$' "$SHEET_MARK" || e2e_fail "no length line"
+[ "$(e2e_count_events info '' "$SHEET_MARK")" = 10 ] || e2e_fail "not ten information lines"
 
 # A click at the far left of the volume track pages it down at once.
-
+mark=$(e2e_mark)
 sheet_click 14 52
-e2e_wait_log 'sliders: volume -3000 ' 5
-e2e_wait_log 'volume element holds 0\.032' 5
-xdotool search --onlyvisible --name '^Pomrel Player XP$' >/dev/null || e2e_fail "the sheet closed"
+e2e_wait_event slider '^volume -3000 ' 5 "$mark" >/dev/null
+e2e_wait_event volume '^0\.032$' 5 "$mark" >/dev/null
 
 # Rate 0.02 is refused; the message box is a real one, dismissed by Enter.
 sheet_click 30 30
 xdotool key ctrl+a
 e2e_type "0.02"
-closings=$(sheet_closings)
+refused=$(e2e_mark)
 sheet_click_close
-e2e_wait_log 'message: .*Please enter a number between 0.0333333333 and 200\.' 5
-sleep 0.5
+box=$(e2e_wait_event message ': Please enter a number between 0.0333333333 and 200\.' 5 "$refused" | cut -d' ' -f1)
 e2e_key Return
-sleep 0.5
-[ "$(sheet_closings)" = "$closings" ] || e2e_fail "the sheet closed on a bad rate"
+e2e_wait_hidden "$box" 5 "$refused"
 
 # A good rate, group loop, every check box, balance a page (a fifth of its
 # range) to the left; then close.
@@ -47,21 +44,26 @@ xdotool key ctrl+a
 e2e_type "1.5"
 # The loop list opens over its box with the current entry in place; "group
 # loop" is two rows further down.
+mark=$(e2e_mark)
 sheet_click 40 14
-sleep 1
+e2e_window list "" 5 "$mark" >/dev/null
 read -r cx cy < <(sheet_point 40 14)
 e2e_click "$cx" $((cy + 42))
 for at in "45 30" "69 30" "9 116" "40 116"; do sheet_click $at; done
 sheet_click 14 67
+closings=$(sheet_closings)
 sheet_click_close
 line=$(sheet_wait_closed "$closings")
 echo "$line"
-grep -qE 'control sheet closed: loop 2 rate 1.5 size 1 top 1 mute 1 volume -3000 balance -4000 windowless 1 page 1' <<<"$line" ||
+grep -qE '^closed: loop 2 rate 1.5 size 1 top 1 mute 1 volume -3000 balance -4000 windowless 1 page 1' <<<"$line" ||
   e2e_fail "close did not apply the page: $line"
-e2e_wait_log 'volume element holds 0\.000' 5
+# The refused rate had not closed the sheet: this close is its only one.
+[ "$(e2e_count_events sheet '' "$refused")" = 1 ] || e2e_fail "the sheet closed on a bad rate"
+e2e_wait_event volume '^0\.000$' 5 "$closings" >/dev/null
 
-# Cancel keeps the document's settings.
-win=$(e2e_wait_main_window Olmo.mpg)
+# Cancel keeps the document's settings. Without its frame the main window
+# is a new window on the screen.
+win=$(e2e_window main "" 10 "$closings")
 e2e_focus "$win"
 sheet_open ctrl+i
 sheet_click 30 30
@@ -70,6 +72,5 @@ e2e_type "3"
 closings=$(sheet_closings)
 sheet_click_cancel
 line=$(sheet_wait_closed "$closings")
-grep -qE 'cancelled: loop 2 rate 1.5 ' <<<"$line" || e2e_fail "cancel changed the settings: $line"
-e2e_app_alive || e2e_fail "the program ended"
+grep -qE '^cancelled: loop 2 rate 1.5 ' <<<"$line" || e2e_fail "cancel changed the settings: $line"
 echo PASS

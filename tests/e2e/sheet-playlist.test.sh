@@ -13,48 +13,54 @@ cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 for f in a b c; do cp "$E2E_SAMPLE" "$E2E_RUN/$f.mpg"; done
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
+e2e_wait_event state Running 10 >/dev/null
 e2e_focus "$win"
-sleep 1
 sheet_open ctrl+t
+mark=$(e2e_mark)
 sheet_click_tab 0
-sleep 0.5
+e2e_wait_event page '^0 ' 5 "$mark" >/dev/null
 
 # A new title is edited in place: type its name over "default".
 new_title() {
   sheet_click 15 118
-  sleep 0.5
   xdotool key ctrl+a
   e2e_type "$1"
   e2e_key Return
 }
 # "add" opens its menu at its top-right corner: file, vcd, url.
 add_from_menu() {
+  local mark
+  mark=$(e2e_mark)
   sheet_click 77 118
-  sleep 0.7
+  e2e_window menu "" 5 "$mark" >/dev/null
   read -r bx by < <(sheet_point 94 112)
   e2e_click $((bx + 25)) $((by + 12 + 23 * $1))
-  sleep 0.7
 }
 
 new_title Mine
+mark=$(e2e_mark)
 add_from_menu 0
-dialog=$(e2e_wait_window 'Open|open' 10)
-sleep 0.5
+dialog=$(e2e_window file-dialog "" 10 "$mark")
+e2e_focus "$dialog"
 e2e_type '"a.mpg" "b.mpg" "c.mpg"'
+mark=$(e2e_mark)
 e2e_key Return
-e2e_wait_no_window 'Open|open' 10
+e2e_wait_hidden "$dialog" 10 "$mark"
 
 new_title Disc
 add_from_menu 1
 
 new_title Net
+mark=$(e2e_mark)
 add_from_menu 2
-url=$(e2e_wait_window '^Open Internet Video $' 10)
+url=$(e2e_window dialog '^Open Internet Video $' 10 "$mark")
+e2e_focus "$url"
 e2e_type radio
 e2e_key Tab
 e2e_type 'http://example.invalid/stream'
+mark=$(e2e_mark)
 e2e_key Return
-e2e_wait_no_window '^Open Internet Video $' 10
+e2e_wait_hidden "$url" 10 "$mark"
 
 new_title Tmp
 sheet_click 43 118  # delete
@@ -65,9 +71,8 @@ sheet_click 20 16
 closings=$(sheet_closings)
 sheet_click_close
 sheet_wait_closed "$closings" >/dev/null
-e2e_wait_main_window a.mpg 10 >/dev/null
+win=$(e2e_wait_main_window a.mpg 10 "$closings")
 
-win=$(e2e_wait_main_window a.mpg)
 e2e_focus "$win"
 e2e_key ctrl+e
 status=$(e2e_wait_exit 15)

@@ -10,14 +10,15 @@ cp "$E2E_MEDIA/short.mpg" "$E2E_RUN/my clip.mpg"
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
 e2e_focus "$win"
+mark=$(e2e_mark)
 e2e_key ctrl+o
-dlg=$(e2e_wait_window '^Open$')
+dlg=$(e2e_window file-dialog "" 20 "$mark")
 e2e_focus "$dlg"
 e2e_type "my clipx.mpg"
 e2e_key Left Left Left Left BackSpace
 e2e_shot "$E2E_WORK/typed.png" "$dlg"
+mark=$(e2e_mark)
 e2e_key Return
-e2e_wait_no_window '^Open$'
-win=$(e2e_wait_main_window "my clip.mpg")
-e2e_app_alive || e2e_fail "the program ended"
+e2e_wait_hidden "$dlg" 10 "$mark"
+e2e_wait_main_window "my clip.mpg" 20 "$mark" >/dev/null
 echo "PASS"
