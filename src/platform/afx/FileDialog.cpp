@@ -5,6 +5,7 @@
 #include "platform/afx/OuterGeometry.h"
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/Wnd.h"
+#include "platform/sys/Events.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -71,6 +73,17 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
     return path + "." + ext;
 }
 
+// The dialog lists a folder's files on a thread of its own: a watcher is
+// told once they are in its list, so that typing a name finds its row.
+void TellFolderListed(QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model || !platform::EventsWatched()) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog](const QString& path) {
+        // The rows come in queued behind the notice; a zero timer follows them.
+        QTimer::singleShot(0, &dialog, [path] { platform::PostEvent("folder", QFile::encodeName(path).toStdString()); });
+    });
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char*, DWORD flags, const char* filter,
@@ -97,6 +110,7 @@ int CFileDialog::DoModal() {
         QFileDialog dialog(platform::WidgetFromHandle(platform::MainWindowHandle()), QString::fromStdString(request.title),
                            QString::fromStdString(request.initialDir), ToQtFilter(request.filter));
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        TellFolderListed(dialog);
         dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (!m_bOpen) dialog.setDefaultSuffix(QString::fromStdString(m_strDefExt));
         dialog.setFileMode(!m_bOpen                ? QFileDialog::AnyFile

@@ -7,6 +7,7 @@
 #include "platform/afx/QtHandles.h"
 #include "platform/afx/RunLoop.h"
 #include "platform/afx/WinApp.h"
+#include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
 #include <QApplication>
@@ -273,6 +274,10 @@ bool TranslateEvent(WndImpl* impl, QWidget* widget, QEvent* event) {
         auto* e = static_cast<QDropEvent*>(event);
         if (impl->acceptFiles && e->mimeData()->hasUrls()) {
             e->acceptProposedAction();
+            // One for each position the dragging program tells: it tells the
+            // next only once it has the answer to this one.
+            PostEventF("drag", "accepted at %d,%d", static_cast<int>(e->position().x()),
+                       static_cast<int>(e->position().y()));
             return true;
         }
         return false;
