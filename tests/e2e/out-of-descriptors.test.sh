@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Out of descriptors: with the running player's limit lowered below what it
-# holds, two files dropped on the window cannot be opened. The open message
-# comes and is painted, Return dismisses it, and the player still answers
-# keys: Ctrl+E ends it with the dropped title saved in its playlist file.
+# Out of descriptors: with the running player's limit lowered to what it
+# holds at rest (the medium closed), two files dropped on the window cannot
+# be opened. The open message comes and is painted, Return dismisses it,
+# and the player still answers keys: Ctrl+E ends it with the dropped title
+# saved in its playlist file. What the player holds while a medium plays
+# grows with the machine's cores (decoder threads); at rest it does not, so
+# the shortage is the same on any machine.
 source "$E2E_LIB"
 # The undefined-behaviour checker opens a pipe to test whether memory can be
 # read, and reports any virtual call it cannot verify that way as an error:
@@ -18,54 +21,52 @@ cp "$E2E_MEDIA/clip.mp4" "$E2E_RUN/third.mp4"
 
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
-e2e_wait_log 'opened ".*Olmo.mpg"' 10
-sleep 1
-# Below what the player holds: descriptors it gives back when the playing
-# medium is closed can be taken again, new ones cannot.
-held=$(ls "/proc/$E2E_APP_PID/fd" | wc -l)
-limit=$((held - 8))
-prlimit --pid "$E2E_APP_PID" --nofile="$limit:$limit"
-e2e_note "descriptor limit lowered to $limit (the player held $held)"
-
+e2e_wait_event painted video 10 >/dev/null
+# The medium closed (an empty document): the player holds what it holds at
+# rest, and takes nothing back later.
 e2e_focus "$win"
+mark=$(e2e_mark)
+e2e_key ctrl+n
+e2e_wait_event state NoMedia 10 "$mark" >/dev/null
+# A new descriptor takes the lowest free number, and fails when that is not
+# below the limit. The limit one above the lowest free number leaves one:
+# the new media graph's own event descriptor (without it the graph cannot
+# be made at all, a message of its own); the medium gets none.
+held=$(ls "/proc/$E2E_APP_PID/fd" | sort -n)
+free=0
+while grep -qx "$free" <<<"$held"; do free=$((free + 1)); done
+limit=$((free + 1))
+prlimit --pid "$E2E_APP_PID" --nofile="$limit:$limit"
+e2e_note "descriptor limit lowered to $limit (the player holds $(wc -l <<<"$held"))"
+
 e2e_geometry "$win"
+mark=$(e2e_mark)
 /usr/bin/python3 "$(dirname "$E2E_LIB")/xdnd-drop.py" "$win" $((WX + WW / 2)) $((WY + WH / 2)) \
   "file://$E2E_RUN/second.avi" "file://$E2E_RUN/third.mp4" || e2e_fail "the window did not take the dropped files"
-e2e_wait_log "pomrel info message: .*can't play this file" 15
-e2e_log_has 'cannot open ".*second.avi"' || e2e_fail "the log does not name the file that failed"
+box=$(e2e_wait_event message ": .*can't play this file" 15 "$mark" | cut -d' ' -f1)
+e2e_has_event open-failed '/second\.avi: ' "$mark" || e2e_fail "no failure told for second.avi"
 
 # The message box is on the screen and painted (its text is dark on light).
-# It has the program's name for its caption, as the main window may now.
-message_box() { xdotool search --onlyvisible --name '^Pomrel Player XP$' 2>/dev/null | grep -vx "$win" | tail -n 1 || true; }
-for _ in $(seq 50); do
-  box=$(message_box)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || e2e_fail "no message box on the screen"
-sleep 0.5
 e2e_shot "$E2E_WORK/message.png" "$box"
 light=$(e2e_share "$E2E_WORK/message.png" "r+g+b > 2.4")
 dark=$(e2e_share "$E2E_WORK/message.png" "r+g+b < 0.6")
 awk -v l="$light" -v d="$dark" 'BEGIN { exit !(l > 0.5 && d > 0.002) }' ||
   e2e_fail "the message box was not painted (light $light, dark $dark)"
-# Each entry of the dropped title that cannot open says so; Return goes on.
-for attempt in 1 2 3 4; do
-  e2e_focus "$box"
-  e2e_key Return
-  e2e_until 5 "the message box to close" sh -c "! xdotool search --onlyvisible --name '^Pomrel Player XP\$' | grep -qx $box"
-  e2e_app_alive || e2e_fail "the program ended after the message"
-  sleep 1
-  box=$(message_box)
-  [ -n "$box" ] || break
-done
-[ -z "$box" ] || e2e_fail "the open message keeps coming back"
+# The title stops at the entry that cannot open; Return dismisses its
+# message, which does not come back.
+answered=$(e2e_mark)
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_hidden "$box" 5 "$answered"
 
+mark=$(e2e_mark)
 e2e_focus "$win"
 e2e_key ctrl+e
 status=$(e2e_wait_exit 15)
 [ "$status" = 0 ] || e2e_fail "exit status $status after Ctrl+E"
+e2e_has_event message '' "$answered" && e2e_fail "a message after the last entry: $(e2e_wait_event message '' 1 "$answered")"
 playlist="$(e2e_program_folder)/_playlist.plt"
+e2e_has_event saved "^$playlist\$" "$mark" || e2e_fail "the playlist file was not saved at exit"
 grep -q "Default Files" "$playlist" || e2e_fail "no title \"Default Files\" in the playlist file"
 grep -q "second.avi" "$playlist" || e2e_fail "the dropped file is not in the saved playlist"
 echo "PASS"
