@@ -41,22 +41,28 @@ done
 e2e_start_display
 cp "$E2E_MEDIA/vcd/MPEGAV/AVSEQ01.DAT" "$E2E_RUN/zulu-red.mpg"
 cp "$E2E_MEDIA/vcd/MPEGAV/AVSEQ02.DAT" "$E2E_RUN/alpha-blue.mpg"
+# The program's events go where the harness reads them: the launcher
+# passes its environment on.
+: >"$E2E_EVENTS"
 (cd "$E2E_RUN" && in_home env PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=xcb POMREL_LOG=debug POMREL_LOG_FILE="$E2E_LOG" \
-  gio launch "$entry" "$E2E_RUN/zulu-red.mpg" "$E2E_RUN/alpha-blue.mpg") || e2e_fail "gio launch failed"
-# Started by the launcher, not by the harness: the window tells its process.
-# The caption can change between two looks while the title's first entry
-# opens again (slowly, under the sanitizers), so the window and its process
-# are taken together, whenever the caption shows.
+  POMREL_EVENTS="$E2E_EVENTS" gio launch "$entry" "$E2E_RUN/zulu-red.mpg" "$E2E_RUN/alpha-blue.mpg") ||
+  e2e_fail "gio launch failed"
+# Started by the launcher, not by the harness: the main window tells its
+# process.
+win=""
 for _ in $(seq 200); do
-  win=$(xdotool search --onlyvisible --name '^zulu-red\.mpg - Pomrel Player XP$' 2>/dev/null | tail -n 1 || true)
-  [ -n "$win" ] && E2E_APP_PID=$(xdotool getwindowpid "$win" 2>/dev/null || true)
-  [ -n "$E2E_APP_PID" ] && break
+  win=$(_e2e_find_window main "" 0)
+  [ -n "$win" ] && break
   sleep 0.1
 done
-[ -n "$E2E_APP_PID" ] || e2e_fail "no window \"zulu-red.mpg - Pomrel Player XP\" within 20 s"
-e2e_wait_main_window alpha-blue.mpg 15 >/dev/null
+[ -n "$win" ] || e2e_fail "no main window on the screen within 20 s"
+E2E_APP_PID=$(xdotool getwindowpid "$win" 2>/dev/null || true)
+[ -n "$E2E_APP_PID" ] || e2e_fail "the main window names no process"
+first=$(e2e_wait_event_number opened '/zulu-red\.mpg$' 20)
+e2e_wait_main_window alpha-blue.mpg 15 "$first" >/dev/null
 e2e_focus "$win"
 e2e_key ctrl+e
+[ "$(e2e_wait_event exit '' 10)" = 0 ] || e2e_fail "the player did not end cleanly"
 e2e_until 10 "the player to end" sh -c "! kill -0 $E2E_APP_PID"
 E2E_APP_PID=""
 
