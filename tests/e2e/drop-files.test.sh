@@ -17,7 +17,7 @@ e2e_geometry "$win"
 px=$((WX + WW / 2)) py=$((WY + WH / 2))
 
 "$E2E_DRAG_SOURCE" "$drop/zulu-red.mpg" "$drop/alpha-blue.mpg" >"$E2E_WORK/drag.out" 2>&1 &
-e2e_wait_window "^pomrel drag source\$" >/dev/null
+# Another program: it is found by its own caption.
 src=$(e2e_wait_window "^pomrel drag source\$")
 # Put the source beside the player, never over it: the drop must land on the
 # player, not back on the source that the window manager may stack above it.
@@ -31,18 +31,20 @@ e2e_geometry "$src"
 sx=$((WX + WW / 2)) sy=$((WY + WH / 2))
 
 # Press on the source, move far enough to start the drag, cross over to the
-# player, rest there so it can answer, and let go.
-xdotool mousemove --sync "$sx" "$sy" mousedown 1
-for i in $(seq 1 6); do xdotool mousemove --sync $((sx + 4 * i)) $((sy + 4 * i)); sleep 0.05; done
-for i in $(seq 1 12); do
-  xdotool mousemove --sync $((sx + (px - sx) * i / 12)) $((sy + (py - sy) * i / 12))
+# player, and let go once the player has answered a position twice: the
+# dragging program tells the next position only after the answer to the
+# last, so by the second it knows the drop is welcome.
+mark=$(e2e_mark)
+e2e_move "$sx" "$sy"
+xdotool mousedown 1
+for i in $(seq 1 6); do e2e_move $((sx + 4 * i)) $((sy + 4 * i)); done
+for i in $(seq 1 12); do e2e_move $((sx + (px - sx) * i / 12)) $((sy + (py - sy) * i / 12)); done
+end=$((SECONDS + 10)) i=0
+until [ "$(e2e_count_events drag '' "$mark")" -ge 2 ]; do
+  [ $SECONDS -ge $end ] && e2e_fail "the player did not answer the drag over it"
+  i=$((i + 1))
+  e2e_move $((px + i % 8)) $((py + i % 8))
   sleep 0.05
-done
-# A few small moves over the player, so that it has answered the latest
-# position before the button goes up (the machine may be busy).
-for i in 1 2 3; do
-  xdotool mousemove --sync $((px + i)) $((py + i))
-  sleep 0.3
 done
 xdotool mouseup 1
 
@@ -50,11 +52,11 @@ e2e_until 10 "the drag to end" grep -q '^drop:' "$E2E_WORK/drag.out"
 grep -q '^drop: accepted' "$E2E_WORK/drag.out" || e2e_fail "the player refused the drop: $(cat "$E2E_WORK/drag.out")"
 
 # The first dragged file plays first, then the second one follows.
-e2e_wait_main_window zulu-red.mpg 10 >/dev/null
-sleep 0.3
+red=$(e2e_wait_event_number opened '/zulu-red\.mpg$' 10 "$mark")
+e2e_wait_event painted video 10 "$red" >/dev/null
 e2e_shot "$E2E_WORK/red.png" "$win"
-e2e_wait_main_window alpha-blue.mpg 15 >/dev/null
-sleep 0.3
+blue=$(e2e_wait_event_number opened '/alpha-blue\.mpg$' 15 "$red")
+e2e_wait_event painted video 10 "$blue" >/dev/null
 e2e_shot "$E2E_WORK/blue.png" "$win"
 red=$(e2e_share "$E2E_WORK/red.png" 'r>0.6 && g<0.3 && b<0.3')
 blue=$(e2e_share "$E2E_WORK/blue.png" 'b>0.6 && r<0.3 && g<0.3')

@@ -17,7 +17,7 @@ mkdir -p "$user_home/runtime" && chmod 700 "$user_home/runtime"
 cp "$E2E_MEDIA/short.mpg" "$user_home/a.mpg"
 chown -R nobody:nogroup "$user_home"
 chmod 711 "$E2E_WORK"
-touch "$E2E_LOG" && chmod 666 "$E2E_LOG"
+touch "$E2E_LOG" "$E2E_EVENTS" && chmod 666 "$E2E_LOG" "$E2E_EVENTS"
 as_user() {
   e2e_start_command "$user_home" setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env HOME="$user_home" XDG_DATA_HOME="$user_home/.local/share" XDG_CONFIG_HOME="$user_home/.config" \
@@ -30,33 +30,40 @@ plt="$user_home/.local/share/pomrel/_playlist.plt"
 as_user
 win=$(e2e_wait_main_window Olmo.mpg 30)
 bar=$(e2e_wait_vbar)
-before=$(e2e_vbar_caption "$bar")
-e2e_until 10 "the sample to play" sh -c "[ \"\$(xdotool getwindowname $bar)\" != '$before' ]"
+e2e_wait_event state Running 10 >/dev/null
 red_bar_shown() {
   e2e_shot "$E2E_WORK/sample.png" "$win"
   [ "$(e2e_share "$E2E_WORK/sample.png" 'r > 0.5 && g < 0.3 && b < 0.3')" != 0 ]
 }
+# Some pictures of the sample show no red: the newest after each one told.
+e2e_wait_event painted video 10 >/dev/null
 e2e_until 10 "a picture of the sample (its red bar)" red_bar_shown
 
+mark=$(e2e_mark)
 e2e_click_vbar_button "$bar" 1  # Open video file: the title "Default Files"
-e2e_wait_window '^Open$' >/dev/null
+dialog=$(e2e_window file-dialog '^Open$' 20 "$mark")
+e2e_focus "$dialog"
 e2e_type a.mpg
 e2e_key Return
-win=$(e2e_wait_main_window a.mpg)
+win=$(e2e_wait_main_window a.mpg 20 "$mark")
 e2e_focus "$win"
-mark=$(wc -l <"$E2E_LOG")
+mark=$(e2e_mark)
 e2e_key ctrl+e
 status=$(e2e_wait_exit 15)
 [ "$status" = 0 ] || e2e_fail "exit status $status"
-tail -n +"$((mark + 1))" "$E2E_LOG" | grep -q 'pomrel info message:' &&
-  e2e_fail "a message at exit: $(tail -n +"$((mark + 1))" "$E2E_LOG" | grep 'message:')"
+e2e_has_event message '' "$mark" && e2e_fail "a message at exit: $(e2e_wait_event message '' 1 "$mark")"
 [ -f "$plt" ] || e2e_fail "no playlist file in the user's data folder"
+e2e_has_event saved "^$plt\$" "$mark" || e2e_fail "the playlist file was not saved at $plt"
 [ -e "$prefix/lib/pomrel-player-xp/_playlist.plt" ] && e2e_fail "a playlist file beside the installed program"
 
-mark=$(wc -l <"$E2E_LOG")
+# Started again, the title made in the first run is there: it is saved
+# again at exit (a playlist file that was not read would lose it).
 as_user
-e2e_wait_main_window Olmo.mpg 30 >/dev/null
-e2e_wait_log 'pomrel info playlist: 1 playlists in .*/home/\.local/share/pomrel/_playlist\.plt'
-tail -n +"$((mark + 1))" "$E2E_LOG" | grep -q 'pomrel debug playlist: playlist "Default Files"' ||
-  e2e_fail "the title made in the first run is not there"
+win=$(e2e_wait_main_window Olmo.mpg 30)
+e2e_focus "$win"
+e2e_key ctrl+e
+status=$(e2e_wait_exit 15)
+[ "$status" = 0 ] || e2e_fail "exit status $status of the second run"
+e2e_has_event saved "^$plt\$" || e2e_fail "the second run did not save the playlist file at $plt"
+LC_ALL=C grep -qa "Default Files" "$plt" || e2e_fail "the title made in the first run is not there"
 echo "PASS"

@@ -47,38 +47,39 @@ for mode in Playlist None Track; do
   expect "$mode" pc loop
 done
 
-# Pause holds the picture still; seeks land where asked; play moves on.
+# Pause holds the position still, through volume and rate changes (they
+# take the bus and keys a while); seeks land where asked; play moves on.
 pc pause
 e2e_until 5 "the pause" status_is Paused
 p1=$(pc position)
-sleep 0.5
-expect "$p1" pc position
-pc position 2
-near "$(pc position)" 2 0.05 || e2e_fail "seek to 2 s gave $(pc position)"
-pc position 1+
-near "$(pc position)" 3 0.05 || e2e_fail "seek 1 s on gave $(pc position)"
 # Volume on the bus is the player's attenuation as an amplitude: 0.5 is
 # -6.02 dB; the player's own key (F6, 0.5 dB up) moves it to 10^(-5.52/20).
 pc volume 0.5
 near "$(pc volume)" 0.5 0.001 || e2e_fail "volume $(pc volume) after setting 0.5"
 e2e_focus "$win"
 e2e_key F6
-near "$(pc volume)" 0.5297 0.001 || e2e_fail "volume $(pc volume) after F6"
+volume_near() { near "$(pc volume)" "$1" 0.001; }
+e2e_until_quiet 5 volume_near 0.5297 || e2e_fail "volume $(pc volume) after F6"
 # Rate within the player's range (set while paused: the sample would be
 # over in 25 ms at the top rate); its own key (F7) steps down from there.
+rate_near() { near "$(rate)" "$1" 0.0001; }
 set_rate 2
-near "$(rate)" 2 0.0001 || e2e_fail "rate $(rate) after setting 2"
+rate_near 2 || e2e_fail "rate $(rate) after setting 2"
 e2e_key F7
-near "$(rate)" 1.9333333334 0.0001 || e2e_fail "rate $(rate) after F7"
+e2e_until_quiet 5 rate_near 1.9333333334 || e2e_fail "rate $(rate) after F7"
 set_rate 1000
-near "$(rate)" 200 0.0001 || e2e_fail "rate $(rate) after asking for 1000 (the player's top is 200)"
+rate_near 200 || e2e_fail "rate $(rate) after asking for 1000 (the player's top is 200)"
 set_rate 1
+expect "$p1" pc position
+pc position 2
+near "$(pc position)" 2 0.05 || e2e_fail "seek to 2 s gave $(pc position)"
+pc position 1+
+near "$(pc position)" 3 0.05 || e2e_fail "seek 1 s on gave $(pc position)"
 
 pc play
 e2e_until 5 "playing again" status_is Playing
-sleep 0.6
-awk -v p="$(pc position)" 'BEGIN { exit !(p > 3.2) }' || e2e_fail "the position did not move on: $(pc position)"
-
+moved_on() { awk -v p="$(pc position)" 'BEGIN { exit !(p > 3.2) }'; }
+e2e_until_quiet 5 moved_on || e2e_fail "the position did not move on: $(pc position)"
 
 # A real F3 pauses, and the change reaches the bus by itself.
 e2e_bus_monitor "$E2E_WORK/changes.txt" \
@@ -89,8 +90,6 @@ e2e_key F3
 e2e_until 5 "PropertiesChanged with PlaybackStatus Paused" \
   sh -c "grep -A1 '\"PlaybackStatus\"' '$E2E_WORK/changes.txt' | grep -q 'string \"Paused\"'"
 p1=$(pc position)
-sleep 0.4
-expect "$p1" pc position
 
 # A playlist title, activated from the bus, plays as a group: its first
 # entry, then the next, then (group loop) the first again.
@@ -98,25 +97,30 @@ pc loop Playlist
 id=$(send org.mpris.MediaPlayer2.Playlists.GetPlaylists uint32:0 uint32:10 string:UserDefined boolean:false |
   grep -o '"/org/pomrel/PlayerXP/playlist/[^"]*"' | tr -d '"')
 [ -n "$id" ] || e2e_fail "the title is not among the playlists"
+# The pause held meanwhile.
+expect "$p1" pc position
+mark=$(e2e_mark)
 send org.mpris.MediaPlayer2.Playlists.ActivatePlaylist "objpath:$id" >/dev/null
-e2e_wait_main_window red.mpg 10 >/dev/null
+red=$(e2e_wait_event_number opened '/red\.mpg$' 10 "$mark")
 e2e_until 5 "playing the title" status_is Playing
 expect first pc metadata xesam:title
 active=$(get org.mpris.MediaPlayer2.Playlists ActivePlaylist)
 grep -q "boolean true" <<<"$active" && grep -q "object path \"$id\"" <<<"$active" &&
   grep -q 'string "Red and blue"' <<<"$active" || e2e_fail "the active playlist is not the title: $active"
-e2e_wait_main_window blue.mpg 10 >/dev/null
-e2e_wait_main_window red.mpg 10 >/dev/null
+blue=$(e2e_wait_event_number opened '/blue\.mpg$' 10 "$red")
+e2e_wait_event opened '/red\.mpg$' 10 "$blue" >/dev/null
 
 # Next and previous walk the title (paused, so that the short entries do
 # not move on by themselves meanwhile; paused stays paused).
 pc pause
 e2e_until 5 "the pause" status_is Paused
+mark=$(e2e_mark)
 pc next
-e2e_wait_main_window blue.mpg 5 >/dev/null
+e2e_wait_event opened '/blue\.mpg$' 5 "$mark" >/dev/null
 expect second pc metadata xesam:title
+mark=$(e2e_mark)
 pc previous
-e2e_wait_main_window red.mpg 5 >/dev/null
+e2e_wait_event opened '/red\.mpg$' 5 "$mark" >/dev/null
 [ "$(pc status)" != Playing ] || e2e_fail "previous started a paused player"
 
 # An unknown title and an address of a kind the player does not open are
@@ -132,25 +136,28 @@ expect first pc metadata xesam:title
 # While a modal window runs its own loop (the open dialog, Ctrl+O), the bus
 # hears that the player is busy and nothing changes; after it, all is well.
 e2e_focus "$win"
+mark=$(e2e_mark)
 e2e_key ctrl+o
-e2e_until 10 "the open dialog" sh -c "[ \"\$(xdotool getactivewindow)\" != '$((win))' ]"
+dialog=$(e2e_window file-dialog "" 10 "$mark")
 if send org.mpris.MediaPlayer2.Player.Play 2>"$E2E_WORK/busy.err" >/dev/null; then
   e2e_fail "a command was taken while the open dialog was up"
 fi
 grep -q "org.pomrel.PlayerXP.Error.Busy" "$E2E_WORK/busy.err" || e2e_fail "not refused as busy: $(cat "$E2E_WORK/busy.err")"
-dialog=$(xdotool getactivewindow)
 # Closed by the window manager (Alt+F4), as its close box would.
+e2e_focus "$dialog"
 e2e_key alt+F4
-e2e_until 10 "the dialog to close" sh -c "! xdotool search --onlyvisible --name '' | grep -qx '$dialog'"
+e2e_wait_hidden "$dialog" 10 "$mark"
 e2e_until_quiet 5 status_is Stopped || e2e_fail "not stopped by the open command: $(pc status)"
 pc play
 e2e_until 5 "playing after the dialog" status_is Playing
 
 # Raise brings a minimised player back to the front.
+mark=$(e2e_mark)
 xdotool windowminimize "$win"
-e2e_until 5 "the minimised window" sh -c "! xdotool search --onlyvisible --name ' - Pomrel Player XP\$' | grep -qx '$((win))'"
+e2e_wait_hidden "$win" 5 "$mark"
+mark=$(e2e_mark)
 send org.mpris.MediaPlayer2.Raise >/dev/null
-e2e_until 5 "the raised window" sh -c "xdotool search --onlyvisible --name ' - Pomrel Player XP\$' | grep -qx '$((win))'"
+[ "$(e2e_window main "" 5 "$mark")" = "$win" ] || e2e_fail "another window came back"
 
 # Quit from the bus closes the player as its close box does.
 send org.mpris.MediaPlayer2.Quit >/dev/null

@@ -12,13 +12,15 @@ cp "$E2E_MEDIA/clip.avi" "$E2E_RUN/$latin"
 cp "$E2E_MEDIA/clip.mp4" "$E2E_RUN/$raw"
 
 e2e_start_app "$latin"
-win=$(e2e_wait_window '^caf.*avi' 10)
-e2e_until 10 "the command line's file to open" env LC_ALL=C grep -aqE 'opened "caf.+\.avi"' "$E2E_LOG"
+e2e_wait_event opened '^caf.\.avi$' 10 >/dev/null
+win=$(e2e_window main)
 
 e2e_focus "$win"
+mark=$(e2e_mark)
 e2e_drop "$win" "file://$E2E_RUN/%FF%FE-clip.mp4" || e2e_fail "the window did not take the dropped file"
-e2e_until 10 "the dropped file to open" env LC_ALL=C grep -aqE 'opened ".*/run/.+-clip\.mp4"' "$E2E_LOG"
-e2e_log_has 'cannot open|pomrel info message' && e2e_fail "an open failed: $(grep -aE 'cannot open|info message' "$E2E_LOG")"
+e2e_wait_event opened '/run/..-clip\.mp4$' 10 "$mark" >/dev/null
+e2e_has_event open-failed && e2e_fail "an open failed: $(e2e_wait_event open-failed)"
+e2e_has_event message && e2e_fail "a message came: $(e2e_wait_event message)"
 
 e2e_focus "$win"
 e2e_key ctrl+e

@@ -15,9 +15,10 @@ cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
 printf '[control]\nfixed=false\n' >"$E2E_RUN/own.ini"
 e2e_start_app clip.mp4 /c own.ini
 win=$(e2e_wait_main_window clip.mp4)
+# Only the log says when the pictures are converted for the view; three
+# pictures painted after it were converted so, whatever was under way.
 e2e_wait_log 'pictures converted here to 1280x720 from I420'
-e2e_wait_log 'first picture painted'
-sleep 0.5  # a few frames converted since
+e2e_wait_events 3 painted video 10 "$(e2e_mark)"
 e2e_shot "$E2E_WORK/window.png" "$win"
 
 read -r w h x y <<<"$(e2e_picture_placement)"

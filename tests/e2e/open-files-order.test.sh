@@ -10,15 +10,19 @@ e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
 bar=$(e2e_wait_vbar)
 
+mark=$(e2e_mark)
 e2e_click_vbar_button "$bar" 1  # Open video file
-dlg=$(e2e_wait_window '^Open$')
-sleep 0.5
+dlg=$(e2e_window file-dialog '^Open$' 20 "$mark")
+e2e_wait_event folder "^$E2E_RUN\$" 10 "$mark" >/dev/null
+e2e_focus "$dlg"
 # Typing a name selects its row: that shows where the rows are.
 e2e_type a.mpg
-sleep 0.5
-e2e_shot "$E2E_WORK/dialog.png" "$dlg"
-read -r top bottom <<<"$(e2e_colour_rows "$E2E_WORK/dialog.png" '#308cc6')"
-[ -n "${top:-}" ] || e2e_fail "no selected row in the open dialog"
+selected_row() {
+  e2e_shot "$E2E_WORK/dialog.png" "$dlg"
+  read -r top bottom <<<"$(e2e_colour_rows "$E2E_WORK/dialog.png" '#308cc6')"
+  [ -n "${top:-}" ]
+}
+e2e_until 10 "a selected row in the open dialog" selected_row
 e2e_geometry "$dlg"
 row=$((bottom - top + 1))
 x=$((WX + WW / 3)) ya=$((WY + (top + bottom) / 2))
@@ -27,10 +31,11 @@ xdotool keydown shift
 e2e_click "$x" $((ya + 2 * row))
 xdotool keyup shift
 e2e_shot "$E2E_WORK/selected.png" "$dlg"
+mark=$(e2e_mark)
 e2e_key Return
-e2e_wait_no_window '^Open$'
+e2e_wait_hidden "$dlg" 10 "$mark"
 
-win=$(e2e_wait_main_window a.mpg)
+win=$(e2e_wait_main_window a.mpg 20 "$mark")
 e2e_focus "$win"
 e2e_key ctrl+e
 status=$(e2e_wait_exit 10)

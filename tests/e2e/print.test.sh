@@ -9,18 +9,20 @@ cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 e2e_start_driven_app
 win=$(e2e_wait_main_window Olmo.mpg)
 e2e_focus "$win"
+mark=$(e2e_mark)
 e2e_key ctrl+n  # an empty document: the view shows the welcome screen
-sleep 0.5
+e2e_wait_event state NoMedia 10 "$mark" >/dev/null
 
+mark=$(e2e_mark)
 e2e_key ctrl+p
-dialog=$(e2e_wait_window '^Print$')
+dialog=$(e2e_window print-dialog '^Print$' 20 "$mark")
 e2e_focus "$dialog"
 e2e_key alt+f  # the output file's field
 e2e_key ctrl+a
 e2e_type "$E2E_WORK/welcome.pdf"
 e2e_key Return
-e2e_wait_log 'print: printed 1 page\(s\) to ".*welcome\.pdf"'
-e2e_wait_no_window '^Print$'
+e2e_wait_event printed "^1 .*/welcome\.pdf\$" 20 "$mark" >/dev/null
+e2e_wait_hidden "$dialog" 10 "$mark"
 
 pdftoppm -r 96 -png -singlefile "$E2E_WORK/welcome.pdf" "$E2E_WORK/page" || e2e_fail "the PDF does not read back"
 page="$E2E_WORK/page.png"
@@ -33,12 +35,12 @@ title=$(e2e_share "$E2E_WORK/picture.png" "r > 0.97 && g > 0.97 && b > 0.97 && i
 awk "BEGIN { exit !($title > 0.005) }" || e2e_fail "no white title text on the page ($title)"
 
 # The preview (57609) has no key: the command is sent as a button would.
+mark=$(e2e_mark)
 echo "command 57609" > "$E2E_DRIVER"
-preview=$(e2e_wait_window '^Print Preview$')
+preview=$(e2e_window preview '^Print Preview$' 20 "$mark")
 e2e_shot "$E2E_WORK/preview.png" "$preview"
 e2e_focus "$preview"
 e2e_key alt+F4  # the window manager closes it, as its close button would
-e2e_wait_no_window '^Print Preview$'
-e2e_wait_log 'print: print preview closed'
-e2e_app_alive || e2e_fail "the program ended"
+e2e_wait_hidden "$preview" 10 "$mark"
+e2e_wait_event driver '^done command 57609$' 10 "$mark" >/dev/null
 echo "PASS"

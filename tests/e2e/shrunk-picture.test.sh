@@ -12,9 +12,11 @@ e2e_start_display
 cp "$E2E_MEDIA/bars-720p.mp4" "$E2E_RUN/clip.mp4"
 e2e_start_app clip.mp4
 win=$(e2e_wait_main_window clip.mp4)
+# Only the log says when the pictures are shrunk for the view (until the
+# view is known they are converted at the video's own size); three pictures
+# painted after it were shrunk so, whatever was under way.
 e2e_wait_log 'pictures converted here to [0-9]+x[0-9]+ from I420'
-e2e_wait_log 'first picture painted'
-sleep 0.5  # a few frames shrunk for the view since
+e2e_wait_events 3 painted video 10 "$(e2e_mark)"
 e2e_shot "$E2E_WORK/window.png" "$win"
 
 read -r w h x y <<<"$(e2e_picture_placement)"

@@ -28,45 +28,55 @@ port=$(cat "$E2E_WORK/port")
 e2e_start_app
 win=$(e2e_wait_main_window Olmo.mpg)
 e2e_focus "$win"
+mark=$(e2e_mark)
 e2e_drop "$win" "http://127.0.0.1:$port/stalled.mpg" || e2e_fail "the window did not take the dropped address"
-e2e_wait_log "waiting up to [0-9]+ ms for \"http://127.0.0.1:$port/stalled.mpg\"" 10
+e2e_wait_event opening "^http://127\.0\.0\.1:$port/stalled\.mpg\$" 10 "$mark" >/dev/null
 
 # The window repaints while it waits: enlarged, its new area is painted
 # with the view's own picture rather than left as it was.
-xdotool windowsize "$win" 560 420
-sleep 1.5
-e2e_shot "$E2E_WORK/waiting.png" "$win"
+xdotool windowsize --sync "$win" 560 420
+repainted() {
+  e2e_shot "$E2E_WORK/waiting.png" "$win"
+  convert "$E2E_WORK/waiting.png" -crop 120x100+420+280 +repage "$E2E_WORK/new-area.png"
+  dark=$(e2e_share "$E2E_WORK/new-area.png" "r+g+b < 0.08")
+  awk -v d="$dark" 'BEGIN { exit !(d < 0.05) }'
+}
+e2e_until_quiet 10 repainted || e2e_fail "the enlarged window was not repainted ($dark of it dark)"
 e2e_app_alive || e2e_fail "the program ended while waiting"
-convert "$E2E_WORK/waiting.png" -crop 120x100+420+280 +repage "$E2E_WORK/new-area.png"
-dark=$(e2e_share "$E2E_WORK/new-area.png" "r+g+b < 0.08")
-awk -v d="$dark" 'BEGIN { exit !(d < 0.05) }' || e2e_fail "the enlarged window was not repainted ($dark of it dark)"
-e2e_log_has "pomrel info message" && e2e_fail "a message came before Esc"
+e2e_has_event message '' "$mark" && e2e_fail "a message came before Esc"
 
 started=$(date +%s%N)
 e2e_focus "$win"
 e2e_key Escape
-e2e_wait_log "pomrel info message: .*can't play this file" 3
+box=$(e2e_wait_event message ": .*can't play this file" 3 "$mark" | cut -d' ' -f1)
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 e2e_note "Esc to message: ${elapsed_ms} ms"
-e2e_log_has "cannot open \"http://127.0.0.1:$port/stalled.mpg\": cancelled with Esc" ||
-  e2e_fail "the log does not say that Esc cancelled the open"
+e2e_has_event open-failed "^http://127\.0\.0\.1:$port/stalled\.mpg: cancelled with Esc" "$mark" ||
+  e2e_fail "the open did not fail as cancelled with Esc"
 
-box=$(e2e_wait_window "Pomrel" 5)
+answered=$(e2e_mark)
+e2e_focus "$box"
 e2e_key Return
-sleep 1
+e2e_wait_hidden "$box" 5 "$answered"
 # A "Timeout" box used to follow now and then (the run loop handed a stale
 # descriptor's wake-up to the new graph). Should one still come, it owns the
 # keys: it is answered, and the note in the output keeps it visible.
-if e2e_log_has "pomrel info message: .*: Timeout"; then
-  e2e_note "a spurious Timeout box followed the cancelled open"
-  e2e_wait_window "Pomrel" 5 >/dev/null
-  e2e_key Return
-  sleep 0.5
-fi
-e2e_app_alive || e2e_fail "the program ended after the message"
-win=$(e2e_wait_window "Pomrel Player XP|stalled|Olmo" 5)
 e2e_focus "$win"
 e2e_key ctrl+e
+end=$((SECONDS + 10))
+until e2e_has_event exit '' "$answered"; do
+  if timeout=$(_e2e_find_event message ': Timeout' "$answered" | cut -d' ' -f2) && [ -n "$timeout" ]; then
+    e2e_note "a spurious Timeout box followed the cancelled open"
+    answered=$(e2e_mark)
+    e2e_focus "$timeout"
+    e2e_key Return
+    e2e_wait_hidden "$timeout" 5 "$answered"
+    e2e_focus "$win"
+    e2e_key ctrl+e
+  fi
+  [ $SECONDS -ge $end ] && e2e_fail "the player did not end after Ctrl+E"
+  sleep 0.05
+done
 status=$(e2e_wait_exit 10)
 [ "$status" = 0 ] || e2e_fail "exit status $status after Ctrl+E"
 echo "PASS"
