@@ -8,10 +8,15 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOMREL_BENCH=OF
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 if ctest --output-on-failure --timeout 300 -j2; then exit 0; fi
-# The end-to-end tests drive real windows on a shared machine, and a rare
-# one misses a deadline under load. What failed runs once more on its own;
-# it passes only if it passes then, and is named in the log either way.
+# A failure fails the run: no test passes by being run again. What failed
+# runs once more alone, only to tell in the log a test that fails by itself
+# from one that fails beside the others (a race the full suite's load
+# brings out, a fault as real as the other kind).
 failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')
-echo "=== failed on the first run: $failed; running them once more"
-ctest --rerun-failed --output-on-failure --timeout 300
-echo "=== FLAKY (failed once, then passed): $failed"
+echo "=== FAILED: $failed"
+if ctest --rerun-failed --output-on-failure --timeout 300 >rerun.log 2>&1; then
+  echo "=== they pass alone: they fail only beside other tests (see the output above)"
+else
+  echo "=== still failing alone: $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')"
+fi
+exit 1
