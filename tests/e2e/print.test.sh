@@ -26,11 +26,17 @@ e2e_wait_hidden "$dialog" 10 "$mark"
 
 pdftoppm -r 96 -png -singlefile "$E2E_WORK/welcome.pdf" "$E2E_WORK/page" || e2e_fail "the PDF does not read back"
 page="$E2E_WORK/page.png"
-top=$(e2e_share "$page" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b > 0.97")
-bottom=$(e2e_share "$page" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b < 0.06")
-awk "BEGIN { exit !($top > 0.0005 && $bottom > 0.0005) }" || e2e_fail "no gradient on the page ($top, $bottom)"
-# The page is white around the picture; the title is white inside it.
+# The picture is at the page's top left, the page white around it: the
+# gradient's pixels are counted there (the share of the whole page from the
+# count), which spares reading the whole page pixel by pixel.
 convert "$page" -crop 440x290+0+0 +repage "$E2E_WORK/picture.png"
+page_area=$(identify -format '%[fx:w*h]' "$page")
+picture_area=$(identify -format '%[fx:w*h]' "$E2E_WORK/picture.png")
+on_page() { awk -v s="$1" -v a="$picture_area" -v p="$page_area" 'BEGIN { print s * a / p }'; }
+top=$(on_page "$(e2e_share "$E2E_WORK/picture.png" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b > 0.97")")
+bottom=$(on_page "$(e2e_share "$E2E_WORK/picture.png" "abs(r - 96/255) < 0.02 && abs(g - 96/255) < 0.02 && b < 0.06")")
+awk "BEGIN { exit !($top > 0.0005 && $bottom > 0.0005) }" || e2e_fail "no gradient on the page ($top, $bottom)"
+# The title is white inside the picture.
 title=$(e2e_share "$E2E_WORK/picture.png" "r > 0.97 && g > 0.97 && b > 0.97 && i > 20 && i < 430 && j > 20 && j < 280")
 awk "BEGIN { exit !($title > 0.005) }" || e2e_fail "no white title text on the page ($title)"
 
