@@ -103,7 +103,9 @@ void Animate(CTransformPageLink& page, CTavrinView& view, float start) {
     for (;;) {
         const char* way = backward ? "backward" : "forward";
         platform::PostEventF("animation", "started %s over %.3f s", way, duration);
+        view.m_bAnimationRunning = TRUE;
         const CycleResult cycle = RunCycle(page, view, duration, backward, t0);
+        view.m_bAnimationRunning = FALSE;
         if (cycle.stopped) goOn = false;
         page.SetSliderPos(backward ? 0 : kSliderEnd);
         page.PaintNow();

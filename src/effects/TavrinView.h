@@ -94,6 +94,9 @@ public:
     BOOL m_bDollying = FALSE;
     BOOL m_bPanning = FALSE;
     BOOL m_bInitializing = FALSE;
+    // An animation's frames go by thousands a second: the event stream is
+    // told of its runs, not of each frame painted.
+    BOOL m_bAnimationRunning = FALSE;
     const char* m_pszMessage = nullptr;
     unsigned m_nRequiredInputs = 0;
     unsigned m_nInputCount = 0;

@@ -93,7 +93,7 @@ void CTavrinView::PaintEffects(CDC* dc, const RECT& paint) {
     }
     if (out) ShowOutput(dc, out, paint);
     NoteShown("the transform's output");
-    TellOutput(m_cpEffect, m_fProgress);
+    if (!m_bAnimationRunning) TellOutput(m_cpEffect, m_fProgress);
 }
 
 void CTavrinView::ShowVideoWindow(BOOL show) {
