@@ -78,6 +78,13 @@ GstElement* MakeVideoSinkBin(const std::shared_ptr<FrameStore>& store) {
         return nullptr;
     }
     g_object_set(scaler, "method", kScaleMethod, "add-borders", FALSE, nullptr);
+    // The view's size sets the filter's caps from the user-interface thread
+    // while the streaming thread may be negotiating the size before: in the
+    // default mode a change between the scaler's caps query and the filter's
+    // accepting them ends the stream as not negotiated (seen once under
+    // load, when a window nudge changed the size twice in a row). The
+    // previous caps stay acceptable until the new ones are in use.
+    gst_util_set_object_arg(G_OBJECT(filter), "caps-change-mode", "delayed");
     GstElement* bin = gst_bin_new("video-sink-bin");
     gst_bin_add_many(GST_BIN(bin), scaler, filter, sink, nullptr);
     if (!gst_element_link_many(scaler, filter, sink, nullptr)) {
