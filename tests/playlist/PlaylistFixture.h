@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +49,10 @@ class PlaylistFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / (std::string("playlist-") + info->test_suite_name() + "-" + info->name());
+        // The process's number in the name: a second suite run beside this
+        // one (another build tree) has the same tests at the same time.
+        m_dir = fs::temp_directory_path() / ("playlist-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
+                                             "-" + info->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_path = (m_dir / "_playlist.plt").string();
