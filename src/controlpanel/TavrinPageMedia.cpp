@@ -94,7 +94,6 @@ void CTavrinPageMedia::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar) {
     m_nBalance = m_balanceSlider.GetPos();
     // Heard at once; the document takes the page's values while the sheet is open.
     LOG_DEBUG("sheet", "sliders: volume %d balance %d", m_nVolume, m_nBalance);
-    platform::PostEventF("slider", "volume %d balance %d", m_nVolume, m_nBalance);
     if (CTavrinDoc* doc = TavrinApp()->m_pDoc) {
         doc->ApplyVolume();
         doc->ApplyBalance();

@@ -231,7 +231,6 @@ void CTavrinPageTransform::OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar)
     }
     m_progress.SetPos(step);
     LOG_DEBUG("transforms", "slider code %u: position %d", code, step);
-    platform::PostEventF("slider", "progress %d code %u", step, code);
     // Not held to the range: the view keeps its effect's progress then.
     view->SetProgress(static_cast<float>(step * 0.002), nullptr);
     InvalidateActiveView();

@@ -12,7 +12,7 @@ e2e_drive select Wipe
 e2e_drive count 2
 
 e2e_drive animate 0 1 0
-e2e_has_event animation '^ended forward: [0-9]{2,} frames' "$E2E_DRIVE_MARK" || e2e_fail "no frames over one second forward"
+e2e_has_event animation '^forward [0-9]{2,}$' "$E2E_DRIVE_MARK" || e2e_fail "no frames over one second forward"
 [ "$(e2e_drive_said '^animated')" = 'animated: slider 500, duration box "1", status "Press space to stop"' ] ||
   e2e_fail "forward does not end at 500: $(e2e_drive_said '^animated')"
 e2e_drive animate 1 1 0
@@ -24,14 +24,14 @@ e2e_drive_said '^animated' | grep -q '^animated: slider 0, duration box "1"' ||
 # run has ended.
 mark=$(e2e_mark)
 echo "animate 0 0.3 1" > "$E2E_DRIVER"
-e2e_wait_events 2 animation '^ended ' 15 "$mark"
+e2e_wait_events 2 animation '^(forward|backward) ' 15 "$mark"
 xdotool key space
 e2e_wait_event driver '^done animate 0 0\.3 1$' 10 "$mark" >/dev/null
 e2e_has_event animation '^stopped by space in the pause$' "$mark" || e2e_fail "bounce did not end by space in the pause"
-runs=$(e2e_count_events animation '^ended ' "$mark")
+runs=$(e2e_count_events animation '^(forward|backward) ' "$mark")
 [ "$runs" -ge 2 ] || e2e_fail "bounce ran $runs time(s) before space"
-[ "$(_e2e_events animation '^ended ' "$mark" | head -n 2 | cut -d' ' -f3 | tr '\n' ' ')" = "forward: backward: " ] ||
-  e2e_fail "bounce did not turn around: $(_e2e_events animation '^ended ' "$mark" | tr '\n' ';')"
+[ "$(_e2e_events animation '^(forward|backward) ' "$mark" | head -n 2 | cut -d' ' -f2 | tr '\n' ' ')" = "forward backward " ] ||
+  e2e_fail "bounce did not turn around: $(_e2e_events animation '^(forward|backward) ' "$mark" | tr '\n' ';')"
 
 # Space held when the animation starts: nothing is rendered.
 xdotool keydown space

@@ -32,7 +32,7 @@ read -r x0 y0 < <(sheet_point 8 56)
 read -r xm ym < <(sheet_point 49 56)
 mark=$(e2e_mark)
 e2e_drag "$x0" "$y0" "$xm" "$ym" 12
-ended=$(e2e_wait_event_number slider '^progress -?[0-9]+ code 8$' 10 "$mark")
+ended=$(e2e_wait_event_number scrolled '^1087 end-track -?[0-9]+$' 10 "$mark")
 e2e_wait_event effects '^output ' 10 "$ended" >/dev/null
 view_shot "$E2E_WORK/wipe-moved.png"
 [ "$(e2e_pixels_differing "$E2E_WORK/wipe-0.png" "$E2E_WORK/wipe-moved.png")" != 0 ] ||

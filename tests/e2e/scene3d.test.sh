@@ -22,8 +22,8 @@ slider_drag() {
   local mark ended
   mark=$(e2e_mark)
   e2e_drag "$1" "$2" "$3" "$4" 12
-  ended=$(e2e_wait_event_number slider '^progress -?[0-9]+ code 8$' 10 "$mark")
-  SLIDER=$(_e2e_find_event slider '' $((ended - 1)) | cut -d' ' -f3)
+  ended=$(e2e_wait_event_number scrolled '^1087 end-track -?[0-9]+$' 10 "$mark")
+  SLIDER=$(_e2e_find_event scrolled '' $((ended - 1)) | cut -d' ' -f4)
   e2e_wait_event effects '^output ' 10 "$ended" >/dev/null
 }
 # A drag over the view with button and keys held (xdotool key names); ends

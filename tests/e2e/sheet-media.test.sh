@@ -24,7 +24,7 @@ e2e_has_event info '^length [45]\.[0-9]{5}$' "$SHEET_MARK" || e2e_fail "no lengt
 # A click at the far left of the volume track pages it down at once.
 mark=$(e2e_mark)
 sheet_click 14 52
-e2e_wait_event slider '^volume -3000 ' 5 "$mark" >/dev/null
+e2e_wait_event scrolled '^1009 [a-z-]+ -3000$' 5 "$mark" >/dev/null
 e2e_wait_event volume '^0\.032$' 5 "$mark" >/dev/null
 
 # Rate 0.02 is refused; the message box is a real one, dismissed by Enter.

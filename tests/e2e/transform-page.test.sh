@@ -17,12 +17,12 @@ differ() { [ "$(e2e_pixels_differing "$1" "$2")" != 0 ]; }
 # interval (0.4 s) has passed since the last key it handled: nothing tells
 # when, so the test lets that time pass after the last choice was told.
 typeahead_pause() { sleep 0.6; }
-# Waits until the slider has ended the move (code 8) that followed mark and
-# the view has painted it; sets SLIDER to where it stands.
+# Waits until the slider (control 1087) has ended the move that followed
+# mark and the view has painted it; sets SLIDER to where it stands.
 slider_settled() {
   local ended
-  ended=$(e2e_wait_event_number slider '^progress -?[0-9]+ code 8$' 10 "$1")
-  SLIDER=$(_e2e_find_event slider '' $((ended - 1)) | cut -d' ' -f3)
+  ended=$(e2e_wait_event_number scrolled '^1087 end-track -?[0-9]+$' 10 "$1")
+  SLIDER=$(_e2e_find_event scrolled '' $((ended - 1)) | cut -d' ' -f4)
   e2e_wait_event effects '^output ' 10 "$ended" >/dev/null
 }
 # One arrow key on the slider, and its outcome on the screen.
@@ -99,11 +99,13 @@ e2e_type 2
 e2e_key End BackSpace
 e2e_type 5
 mark=$(e2e_mark)
+clicked=$(date +%s%N)
 sheet_click 73 71
-line=$(e2e_wait_event animation '^ended forward: ' 15 "$mark")
-e2e_note "$line"
-e2e_has_event animation '^started forward over 2\.500 s$' "$mark" || e2e_fail "the animation did not take the typed duration"
-ms=$(sed -E 's/.* in ([0-9]+) ms.*/\1/' <<<"$line")
+# The typed duration is the one the animation runs over.
+e2e_wait_event animation '^started forward over 2\.500 s$' 5 "$mark" >/dev/null
+e2e_note "$(e2e_wait_event animation '^forward ' 15 "$mark") frames"
+# From the click to the run's end: no shorter than the run, and not much longer.
+ms=$(( ($(date +%s%N) - clicked) / 1000000 ))
 [ "$ms" -ge 2400 ] && [ "$ms" -lt 10000 ] || e2e_fail "a 2.5 s animation took $ms ms"
 [ "$(e2e_wait_event animation '^over: ' 5 "$mark")" = "over: slider at 500, progress 1.000" ] ||
   e2e_fail "the animation did not end at 500: $(e2e_wait_event animation '^over: ' 5 "$mark")"
@@ -112,7 +114,7 @@ ms=$(sed -E 's/.* in ([0-9]+) ms.*/\1/' <<<"$line")
 sheet_click 10 104
 mark=$(e2e_mark)
 sheet_click 73 71
-first=$(e2e_wait_event_number animation '^ended forward: ' 15 "$mark")
+first=$(e2e_wait_event_number animation '^forward ' 15 "$mark")
 e2e_wait_event animation '^started backward ' 5 "$first" >/dev/null
 e2e_has_event animation '^over: ' "$mark" && e2e_fail "a bouncing animation ended by itself"
 e2e_key space
