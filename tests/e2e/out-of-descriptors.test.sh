@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Out of descriptors: with the running player's limit lowered to what it
-# holds at rest (the medium closed), two files dropped on the window cannot
-# be opened. The open message comes and is painted, Return dismisses it,
-# and the player still answers keys: Ctrl+E ends it with the dropped title
-# saved in its playlist file. What the player holds while a medium plays
-# grows with the machine's cores (decoder threads); at rest it does not, so
-# the shortage is the same on any machine.
+# Out of descriptors: with every descriptor the player may open taken but
+# one (the new media graph's own), two files dropped on the window cannot be
+# opened. The open message comes and is painted (the player keeps a few
+# descriptors back for it), Return dismisses it, and the player still
+# answers keys: Ctrl+E ends it with the dropped title saved in its playlist
+# file. The driven player holds the descriptors itself, once the medium it
+# played is closed and gone, so the shortage is the same on any machine,
+# whatever the medium took there (decoder threads grow with the cores).
 source "$E2E_LIB"
 # The undefined-behaviour checker opens a pipe to test whether memory can be
 # read, and reports any virtual call it cannot verify that way as an error:
@@ -19,25 +20,19 @@ cp "$E2E_SAMPLE" "$E2E_RUN/Olmo.mpg"
 cp "$E2E_MEDIA/clip.avi" "$E2E_RUN/second.avi"
 cp "$E2E_MEDIA/clip.mp4" "$E2E_RUN/third.mp4"
 
-e2e_start_app
+e2e_start_driven_app
 win=$(e2e_wait_main_window Olmo.mpg)
 e2e_wait_event painted video 10 >/dev/null
-# The medium closed (an empty document): the player holds what it holds at
-# rest, and takes nothing back later.
 e2e_focus "$win"
 mark=$(e2e_mark)
 e2e_key ctrl+n
 e2e_wait_event state NoMedia 10 "$mark" >/dev/null
-# A new descriptor takes the lowest free number, and fails when that is not
-# below the limit. The limit one above the lowest free number leaves one:
-# the new media graph's own event descriptor (without it the graph cannot
-# be made at all, a message of its own); the medium gets none.
-held=$(ls "/proc/$E2E_APP_PID/fd" | sort -n)
-free=0
-while grep -qx "$free" <<<"$held"; do free=$((free + 1)); done
-limit=$((free + 1))
-prlimit --pid "$E2E_APP_PID" --nofile="$limit:$limit"
-e2e_note "descriptor limit lowered to $limit (the player holds $(wc -l <<<"$held"))"
+# One descriptor is left: the new media graph's own event descriptor
+# (without it the graph cannot be made at all, a message of its own); the
+# medium gets none.
+mark=$(e2e_mark)
+e2e_drive exhaust 1
+e2e_note "$(e2e_wait_event driver '^holding ' 5 "$mark")"
 
 e2e_geometry "$win"
 mark=$(e2e_mark)

@@ -61,9 +61,10 @@ grep -qE '^closed: loop 2 rate 1.5 size 1 top 1 mute 1 volume -3000 balance -400
 [ "$(e2e_count_events sheet '' "$refused")" = 1 ] || e2e_fail "the sheet closed on a bad rate"
 e2e_wait_event volume '^0\.000$' 5 "$closings" >/dev/null
 
-# Cancel keeps the document's settings. Without its frame the main window
-# is a new window on the screen.
-win=$(e2e_window main "" 10 "$closings")
+# Cancel keeps the document's settings. The main window loses its frame in
+# place, and is placed again without it.
+placed=$(e2e_wait_event placed '^0x[0-9a-f]+ main ' 10 "$closings")
+win=${placed%% *}
 e2e_focus "$win"
 sheet_open ctrl+i
 sheet_click 30 30

@@ -1,6 +1,7 @@
 #include "platform/media/MediaHooks.h"
 
 #include "platform/media/GstGraph.h"
+#include "platform/media/PipelineLife.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Events.h"
 #include "platform/sys/StartupClock.h"
@@ -64,6 +65,8 @@ bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama) {
     *panorama = pan;
     return true;
 }
+
+int PipelinesAlive() { return LivePipelines(); }
 
 void* VideoWidgetOf(IUnknown* graph) {
     GstGraph* real = RealGraph(graph);

@@ -26,6 +26,9 @@ void ReportPicturePainted();
 // graph with audio.
 bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama);
 
+// Pipelines built and not yet finalised (each holds descriptors until then).
+int PipelinesAlive();
+
 // The video widget of a real graph (a QWidget*), or null.
 void* VideoWidgetOf(IUnknown* graph);
 

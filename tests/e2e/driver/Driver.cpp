@@ -18,6 +18,9 @@
 //   state                      tells "driver state <n>" (2 paused, 3 running)
 //   where                      tells "driver view <x> <y> <width> <height>" (on the screen)
 //   command <id>               a command, as a key or button would send it
+//   exhaust <n>                once the pipelines of closed media are gone,
+//                              holds every descriptor the process may still
+//                              open but n; tells "driver holding <count>, <n> free"
 #include "effects/FakeTransform.h"
 #include "app/TavrinApp.h"
 #include "effects/Animation.h"
@@ -25,6 +28,7 @@
 #include "effects/TransformPageLink.h"
 #include "frame/MainFrame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/media/MediaHooks.h"
 #include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 #include "playback/TavrinDoc.h"
@@ -37,7 +41,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <string>
 
 CTavrinApp theApp;
@@ -126,6 +133,31 @@ void Animate(std::istringstream& args) {
                          page.duration.c_str(), status.c_str());
 }
 
+std::vector<int> g_heldDescriptors;
+
+// What runs out of descriptors in a user's player after every medium it
+// opened has taken its share, made the same on any machine: the pipelines of
+// media closed before are waited for first (they give theirs back only when
+// they are finalised), then the process keeps all it may open but n.
+void Exhaust(int left) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (platform::media::PipelinesAlive() > 0 && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        g_heldDescriptors.push_back(fd);
+    }
+    for (int i = 0; i < left && !g_heldDescriptors.empty(); ++i) {
+        ::close(g_heldDescriptors.back());
+        g_heldDescriptors.pop_back();
+    }
+    platform::PostEventF("driver", "holding %zu, %d free (%d pipelines alive)", g_heldDescriptors.size(), left,
+                         platform::media::PipelinesAlive());
+}
+
 void Run(const std::string& line) {
     std::istringstream args(line);
     std::string verb;
@@ -189,6 +221,10 @@ void Run(const std::string& line) {
         v->ClientToScreen(&client);
         LOG_INFO("driver", "view at %d %d %d %d", client.left, client.top, client.Width(), client.Height());
         platform::PostEventF("driver", "view %d %d %d %d", client.left, client.top, client.Width(), client.Height());
+    } else if (verb == "exhaust") {
+        int left = 0;
+        args >> left;
+        Exhaust(left);
     } else if (verb == "command") {
         UINT id = 0;
         args >> id;
