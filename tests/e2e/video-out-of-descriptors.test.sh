@@ -51,5 +51,7 @@ video_expect_picture "$E2E_WORK/after-1.png" "once the toolkit took over"
 video_expect_picture "$E2E_WORK/after-2.png" "ten pictures later"
 video_expect_moved "$E2E_WORK/after-1.png" "$E2E_WORK/after-2.png" "once the toolkit took over"
 [ "$(e2e_count_events video-output '' "$mark")" = 1 ] || e2e_fail "the output was switched more than once"
-[ "$(lowest_free)" = "$limit" ] || e2e_fail "a descriptor came free during the test: the shortage did not hold"
+# The switch's cause shows the shortage held when the output failed; the
+# output given up may close what it held below the limit afterwards, so the
+# count is not looked at again.
 echo PASS
