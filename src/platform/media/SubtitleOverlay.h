@@ -1,0 +1,120 @@
+// Subtitles drawn by the player over its own pictures. The text comes in as
+// cues with their times; each cue is rendered once, white with a black
+// outline, at the size of the picture it goes on (the picture is at the
+// screen's pixels, so the text is as sharp as the screen), and kept as an
+// image; every picture that falls within a cue's time only blends that
+// image's rectangle in. No GStreamer here: the text sink hands cues in
+// (SubtitleSink.h), the frame store hands pictures in (FrameStore.h).
+//
+// Times are the pipeline's running time in nanoseconds, the one clock that
+// both the subtitle stream and the pictures are timed by.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform::media {
+
+struct SubtitleCue {
+    std::int64_t start = 0;
+    std::int64_t end = -1;  // negative: not given (until the next cue, at most kOpenCueNs)
+    std::string text;       // UTF-8
+    bool markup = false;    // Pango markup (<i>, <b>, <u>, <s>, <span foreground=...>, entities)
+};
+
+// A cue without an end stands until the next begins, and no longer than this.
+constexpr std::int64_t kOpenCueNs = 5'000'000'000;
+// At most this many cues are kept ahead (a whole film's file is read at once).
+constexpr std::size_t kMaxCues = 20000;
+
+// One piece of a line of text with its style.
+struct TextRun {
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    QColor colour = Qt::white;
+    bool operator==(const TextRun&) const = default;
+};
+using TextLine = std::vector<TextRun>;
+
+// The lines of a cue: markup is read for its styles and entities (an unknown
+// tag is dropped, text never lost); plain text is taken as it is. Line
+// breaks end lines; runs of one style are merged.
+std::vector<TextLine> ParseCueText(const std::string& text, bool markup);
+// The cue's words without styles, lines joined by " / " (for the event stream).
+std::string PlainCueText(const std::string& text, bool markup);
+
+// The cue's lines drawn for a picture of this size: centred, wrapped to 90 %
+// of its width, in a face as high as 5.5 % of its height (at least 10
+// pixels), white on a black outline, on a transparent premultiplied image
+// just large enough. Null for a cue without visible text.
+QImage RenderCue(const std::vector<TextLine>& lines, const QSize& picture);
+
+class SubtitleOverlay {
+public:
+    SubtitleOverlay() = default;
+    SubtitleOverlay(const SubtitleOverlay&) = delete;
+    SubtitleOverlay& operator=(const SubtitleOverlay&) = delete;
+
+    // Any thread: a cue of the stream, or the stream starting over (a
+    // flushing seek, another track): every cue is dropped.
+    void Add(SubtitleCue cue);
+    void Clear();
+    // Any thread: whether subtitles are shown at all. A new medium shows them.
+    void SetShown(bool shown);
+    bool Shown() const;
+    // Forgets everything of the medium, its cues and whether they are shown.
+    void Reset();
+
+    // The thread that made the picture: blends in the cues due at `time`
+    // (negative: none is), bottom centre. Returns whether any was drawn.
+    // A picture that cannot be painted on (not 32-bit) is left alone.
+    bool DrawOver(QImage& picture, std::int64_t time);
+
+    // Called after a cue came, the cues were dropped or shown changed, when
+    // that alters what the last picture drawn over should show (a paused
+    // picture, which no newer one replaces). From the thread of the change,
+    // with no lock of the overlay held.
+    void SetChangeListener(std::function<void()> listener);
+
+    // What is due at `time`: the texts of the cues, in the order drawn.
+    std::vector<std::string> DueAt(std::int64_t time) const;
+
+private:
+    struct Entry {
+        std::uint64_t id = 0;
+        SubtitleCue cue;
+        std::vector<TextLine> lines;
+    };
+    struct Rendered {
+        std::uint64_t id = 0;
+        QSize picture;
+        QImage image;
+    };
+
+    // With the lock held.
+    std::vector<const Entry*> DueLocked(std::int64_t time) const;
+    std::vector<std::uint64_t> DueIdsLocked(std::int64_t time) const;
+    void NotifyIfStale(std::unique_lock<std::mutex>& lock);
+    void Report(const std::vector<const Entry*>& due);
+
+    mutable std::mutex m_lock;
+    std::vector<Entry> m_cues;  // by start
+    std::uint64_t m_nextId = 1;
+    bool m_shown = true;
+    std::vector<Rendered> m_rendered;  // of the cues drawn last
+    std::int64_t m_lastTime = -1;      // of the last picture drawn over
+    std::vector<std::uint64_t> m_lastDrawn;
+    std::function<void()> m_listener;
+};
+
+}  // namespace platform::media

@@ -1,0 +1,258 @@
+// The subtitle overlay: when a cue is due, how cue text is read, and what
+// drawing one does to a picture.
+#include "platform/media/SubtitleOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+using platform::media::kOpenCueNs;
+using platform::media::ParseCueText;
+using platform::media::PlainCueText;
+using platform::media::RenderCue;
+using platform::media::SubtitleCue;
+using platform::media::SubtitleOverlay;
+using platform::media::TextLine;
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+SubtitleCue Cue(std::int64_t startMs, std::int64_t endMs, const std::string& text, bool markup = false) {
+    return {startMs * kMs, endMs < 0 ? -1 : endMs * kMs, text, markup};
+}
+
+QImage Grey(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(90, 90, 90));
+    return picture;
+}
+
+// The rectangle of pixels in which two pictures differ (empty when equal).
+QRect Changed(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x]) box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+int CountColour(const QImage& picture, const QRect& within, bool (*test)(QRgb)) {
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) n += test(picture.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+bool White(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
+bool Black(QRgb c) { return qRed(c) < 15 && qGreen(c) < 15 && qBlue(c) < 15; }
+
+}  // namespace
+
+// Which cues a picture at a time shows: a cue from its start (included) to
+// its end (left out); one without an end until the next starts, and no
+// longer than kOpenCueNs; overlapping cues both.
+TEST(SubtitleTimingTest, CuesAreDueFromTheirStartToTheirEnd) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(1000, 2000, "one"));
+    overlay.Add(Cue(3000, -1, "open until the next"));
+    overlay.Add(Cue(3500, 4500, "next"));
+    overlay.Add(Cue(4000, 5000, "overlapping"));
+    overlay.Add(Cue(10000, -1, "open at the end"));
+    const struct {
+        std::int64_t ms;
+        std::vector<std::string> due;
+    } cases[] = {
+        {0, {}},
+        {999, {}},
+        {1000, {"one"}},
+        {1999, {"one"}},
+        {2000, {}},
+        {3000, {"open until the next"}},
+        {3499, {"open until the next"}},
+        {3500, {"next"}},
+        {4200, {"next", "overlapping"}},
+        {4500, {"overlapping"}},
+        {10000 + kOpenCueNs / kMs - 1, {"open at the end"}},
+        {10000 + kOpenCueNs / kMs, {}},
+        {-1, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(overlay.DueAt(c.ms < 0 ? -1 : c.ms * kMs), c.due) << "at " << c.ms << " ms";
+}
+
+TEST(SubtitleTimingTest, CuesArriveInAnyOrderAndOnceEach) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(5000, 6000, "later"));
+    overlay.Add(Cue(1000, 2000, "earlier"));
+    overlay.Add(Cue(1000, 2000, "earlier"));  // sent again after a seek that kept the queue
+    EXPECT_EQ(overlay.DueAt(1500 * kMs), std::vector<std::string>{"earlier"});
+    EXPECT_EQ(overlay.DueAt(5500 * kMs), std::vector<std::string>{"later"});
+}
+
+TEST(SubtitleTimingTest, HiddenOrClearedShowsNothingAndANewMediumShowsAgain) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(0, 1000, "text"));
+    overlay.SetShown(false);
+    EXPECT_TRUE(overlay.DueAt(500 * kMs).empty());
+    overlay.SetShown(true);
+    EXPECT_EQ(overlay.DueAt(500 * kMs).size(), 1u);
+    overlay.Clear();
+    EXPECT_TRUE(overlay.DueAt(500 * kMs).empty());
+    overlay.Add(Cue(0, 1000, "text"));
+    overlay.SetShown(false);
+    overlay.Reset();
+    EXPECT_TRUE(overlay.Shown());
+    EXPECT_TRUE(overlay.DueAt(500 * kMs).empty());
+}
+
+// A paused picture is drawn again when what it should show changes, and
+// only then: a cue for later, while playing, waits for its own pictures.
+TEST(SubtitleTimingTest, TheLastPictureIsRedrawnOnlyWhenItsCuesChange) {
+    SubtitleOverlay overlay;
+    int redraws = 0;
+    // As the frame store does: the last picture made again and drawn over.
+    overlay.SetChangeListener([&] {
+        ++redraws;
+        QImage again = Grey(320, 180);
+        overlay.DrawOver(again, 2000 * kMs);
+    });
+    overlay.Add(Cue(0, 1000, "before any picture"));
+    EXPECT_EQ(redraws, 0);
+    QImage picture = Grey(320, 180);
+    overlay.DrawOver(picture, 2000 * kMs);
+    overlay.Add(Cue(3000, 4000, "ahead"));
+    EXPECT_EQ(redraws, 0);
+    overlay.Add(Cue(1500, 2500, "late for the picture"));
+    EXPECT_EQ(redraws, 1);
+    overlay.SetShown(false);
+    EXPECT_EQ(redraws, 2);
+    overlay.SetShown(false);
+    EXPECT_EQ(redraws, 2);
+    overlay.SetShown(true);
+    EXPECT_EQ(redraws, 3);
+    overlay.Clear();
+    EXPECT_EQ(redraws, 4);
+    overlay.Clear();
+    EXPECT_EQ(redraws, 4);
+}
+
+// Markup gives styles and stands for characters; plain text is what it says.
+TEST(SubtitleTextTest, MarkupIsReadForStylesAndEntities) {
+    const struct {
+        const char* text;
+        bool markup;
+        const char* plain;
+    } cases[] = {
+        {"<i>Quiet</i> now", true, "Quiet now"},
+        {"Tom &amp; Jerry &lt;3 &#233;t&#xE9;", true, "Tom & Jerry <3 \xC3\xA9t\xC3\xA9"},
+        {"a &unknown; b & c", true, "a &unknown; b & c"},
+        {"<b>two</b>\nlines", true, "two / lines"},
+        {"<font color=\"#ff0000\">red</font> <blink>kept</blink>", true, "red kept"},
+        {"stray </i>end", true, "stray end"},
+        {"unclosed <i", true, "unclosed <i"},
+        {"\n\nblank lines around\n\n", true, "blank lines around"},
+        {"x < y & <i>z</i>", false, "x < y & <i>z</i>"},
+        {"line one\r\nline two", false, "line one / line two"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlainCueText(c.text, c.markup), c.plain) << c.text;
+}
+
+TEST(SubtitleTextTest, StylesNestAndEndWithTheirElement) {
+    const std::vector<TextLine> lines =
+        ParseCueText("<b>bold <i>both</i></b> <span foreground=\"yellow\" style=\"italic\">sun</span>", true);
+    ASSERT_EQ(lines.size(), 1u);
+    const TextLine& line = lines[0];
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_EQ(line[0].text, "bold ");
+    EXPECT_TRUE(line[0].bold && !line[0].italic);
+    EXPECT_EQ(line[1].text, "both");
+    EXPECT_TRUE(line[1].bold && line[1].italic);
+    EXPECT_EQ(line[2].text, " ");
+    EXPECT_FALSE(line[2].bold || line[2].italic);
+    EXPECT_EQ(line[3].text, "sun");
+    EXPECT_TRUE(line[3].italic);
+    EXPECT_EQ(line[3].colour, QColor(Qt::yellow));
+}
+
+// A cue on a picture: white faces on a black outline in a rectangle at the
+// bottom centre, nothing else touched; the face follows the picture's
+// height, so a picture twice as large gets text twice as large.
+TEST(SubtitleDrawingTest, ACueIsDrawnAtTheBottomCentreAndNowhereElse) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(0, 1000, "Subtitle"));
+    const QImage clean = Grey(640, 360);
+    QImage picture = clean;
+    ASSERT_TRUE(overlay.DrawOver(picture, 500 * kMs));
+    const QRect box = Changed(clean, picture);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(box.top(), 360 * 3 / 4);
+    EXPECT_LT(box.bottom(), 360 - 360 * 0.04);
+    EXPECT_NEAR(box.center().x(), 320, 3);
+    EXPECT_GT(CountColour(picture, box, White), 100);
+    EXPECT_GT(CountColour(picture, box, Black), 100);
+
+    QImage large = Grey(1280, 720);
+    ASSERT_TRUE(overlay.DrawOver(large, 500 * kMs));
+    const QRect largeBox = Changed(Grey(1280, 720), large);
+    EXPECT_NEAR(double(largeBox.height()) / box.height(), 2.0, 0.25);
+    EXPECT_NEAR(double(largeBox.width()) / box.width(), 2.0, 0.25);
+}
+
+TEST(SubtitleDrawingTest, NothingIsDrawnOutsideACueOrWhenHidden) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(1000, 2000, "later"));
+    const QImage clean = Grey(320, 180);
+    QImage picture = clean;
+    EXPECT_FALSE(overlay.DrawOver(picture, 500 * kMs));
+    EXPECT_EQ(picture, clean);
+    overlay.SetShown(false);
+    EXPECT_FALSE(overlay.DrawOver(picture, 1500 * kMs));
+    EXPECT_EQ(picture, clean);
+}
+
+// A long line wraps within the picture; two cues at once are stacked, the
+// earlier lowest.
+TEST(SubtitleDrawingTest, LongLinesWrapAndCuesStack) {
+    const std::vector<TextLine> one = ParseCueText("short", false);
+    const std::vector<TextLine> longLine =
+        ParseCueText("a rather long line of dialogue that cannot fit on one row of a small picture", false);
+    const QSize size(320, 180);
+    const QImage shortImage = RenderCue(one, size);
+    const QImage wrapped = RenderCue(longLine, size);
+    ASSERT_FALSE(shortImage.isNull());
+    ASSERT_FALSE(wrapped.isNull());
+    EXPECT_LE(wrapped.width(), 320 * 0.9 + 8);
+    EXPECT_GE(wrapped.height(), 2 * shortImage.height() - 8);
+
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(0, 2000, "low"));
+    overlay.Add(Cue(500, 2000, "high"));
+    const QImage clean = Grey(640, 360);
+    QImage both = clean;
+    overlay.DrawOver(both, 1000 * kMs);
+    QImage lowOnly = clean;
+    overlay.DrawOver(lowOnly, 200 * kMs);
+    const QRect all = Changed(clean, both);
+    const QRect low = Changed(clean, lowOnly);
+    EXPECT_EQ(all.bottom(), low.bottom());
+    EXPECT_LT(all.top(), low.top() - low.height() / 2);
+}
+
+TEST(SubtitleDrawingTest, APictureThatCannotBePaintedOnIsLeftAlone) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(0, 1000, "text"));
+    QImage grey(200, 100, QImage::Format_Grayscale8);
+    grey.fill(100);
+    const QImage before = grey;
+    EXPECT_FALSE(overlay.DrawOver(grey, 500 * kMs));
+    EXPECT_EQ(grey, before);
+    QImage none;
+    EXPECT_FALSE(overlay.DrawOver(none, 500 * kMs));
+}
