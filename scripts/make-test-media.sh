@@ -31,6 +31,11 @@ tests clip.mp4                  clip_mp4
 tests damaged.mp4               damaged_mp4
 tests tiny.mid                  tiny_midi
 tests notmedia.txt              not_media
+tests film-tracks.mkv           film_tracks
+tests film-ass.mkv              film_ass ffmpeg
+tests film-beside.mp4           film_beside
+tests film-beside.srt           film_beside_srt
+tests film-interlaced.mkv       film_interlaced
 bench bench-h264-420-8bit-720p.mp4    bench_clip 1280x720 I420 x264enc
 bench bench-h264-420-8bit-1080p.mp4   bench_clip 1920x1080 I420 x264enc
 bench bench-h264-420-10bit-720p.mp4   bench_clip 1280x720 I420_10LE x264enc
@@ -204,10 +209,98 @@ tiny_midi() {
 
 not_media() { printf 'This is a plain text file, not a medium.\n' > "$1"; }
 
-# The rows whose generator this machine can run: HEVC only with x265enc.
+# --- A film night: sound and subtitle tracks, subtitles beside a film, an
+# interlaced picture. Still pictures where subtitles are looked for, so that
+# only the text tells two frames apart.
+
+# SubRip cues, one a line as "start end text" with times in seconds; files
+# shorter than about 130 bytes are not recognised as subtitles.
+srt_cues() {
+    local n=0 start end text
+    while read -r start end text; do
+        n=$((n + 1))
+        printf '%d\n%s --> %s\n%s\n\n' "$n" "$(srt_time "$start")" "$(srt_time "$end")" "$text"
+    done
+}
+srt_time() { printf '00:00:%02d,%03d' "${1%.*}" "$((10#${1#*.} * 100))"; }
+
+# Two sound tracks that differ in pitch and language (English 440 Hz "Main",
+# German 1000 Hz "Second") and an English SubRip track, under 20 s of still
+# colour bars.
+film_tracks() {
+    local file=$1
+    srt_cues >"$file.srt" <<'CUES'
+1.0 8.0 Embedded subtitle
+9.0 16.0 The second cue of the film
+17.0 19.5 The end of the film
+CUES
+    gst matroskamux name=mux ! filesink location="$file" \
+        videotestsrc pattern=smpte75 num-buffers=200 ! video/x-raw,width=320,height=240,framerate=10/1,format=I420 \
+          ! x264enc speed-preset=ultrafast key-int-max=20 ! h264parse ! mux. \
+        audiotestsrc wave=sine freq=440 num-buffers=431 samplesperbuffer=1024 ! audio/x-raw,rate=22050,channels=1 \
+          ! audioconvert ! avenc_aac bitrate=32000 ! aacparse ! taginject tags="language-code=eng,title=Main" ! mux. \
+        audiotestsrc wave=sine freq=1000 num-buffers=431 samplesperbuffer=1024 ! audio/x-raw,rate=22050,channels=1 \
+          ! audioconvert ! avenc_aac bitrate=32000 ! aacparse ! taginject tags="language-code=deu,title=Second" ! mux. \
+        filesrc location="$file.srt" ! subparse ! text/x-raw,format=utf8 ! taginject tags="language-code=eng" ! mux.
+    rm -f "$file.srt"
+}
+
+# The same film with an ASS track, styled with override tags (FFmpeg muxes
+# it; GStreamer has no ASS writer, and the row is left out without FFmpeg).
+film_ass() {
+    local file=$1 tracks=$1.tracks.mkv
+    film_tracks "$tracks"
+    cat >"$file.ass" <<'ASS'
+[Script Info]
+ScriptType: v4.00+
+PlayResX: 320
+PlayResY: 240
+
+[V4+ Styles]
+Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding
+Style: Default,DejaVu Sans,16,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:01.00,0:00:08.00,Default,,0,0,0,,{\b1}Styled{\b0} subtitle\Nin two rows
+ASS
+    ffmpeg -v error -y -i "$tracks" -i "$file.ass" -map 0:v -map 1 -c copy -f matroska "$file"
+    rm -f "$file.ass" "$tracks"
+}
+
+# H.264 in MP4, and the SubRip file of the same name that goes beside it.
+film_beside() {
+    gst mp4mux name=mux ! filesink location="$1" \
+        videotestsrc pattern=smpte75 num-buffers=200 ! video/x-raw,width=320,height=240,framerate=10/1,format=I420 \
+          ! x264enc speed-preset=ultrafast key-int-max=20 ! h264parse ! mux.
+}
+film_beside_srt() {
+    srt_cues >"$1" <<'CUES'
+0.5 15.0 Subtitles beside the film
+15.5 18.0 They come from a file
+18.5 19.5 Named as the film is
+CUES
+}
+
+# Interlaced H.264, 25 frames of two fields a second, top field first, made
+# from 50 progressive pictures of colour bars moving 6 pixels a picture: the
+# two fields of a frame are 6 pixels apart at every edge, so a frame shown
+# as it is combs.
+film_interlaced() {
+    gst matroskamux name=mux ! filesink location="$1" \
+        videotestsrc pattern=smpte100 horizontal-speed=6 num-buffers=200 \
+          ! video/x-raw,width=352,height=288,framerate=50/1,format=I420 \
+          ! interlace field-pattern=1:1 top-field-first=true \
+          ! x264enc speed-preset=ultrafast interlaced=true key-int-max=25 ! h264parse ! mux.
+}
+
+
+# The rows whose generator this machine can run: HEVC only with x265enc,
+# an ASS track only with FFmpeg.
 rows() {
     table | while read -r set file generator args; do
         case " $args " in *" x265enc "*) has x265enc || continue ;; esac
+        case " $args " in *" ffmpeg "*) command -v ffmpeg >/dev/null || continue ;; esac
         echo "$set $file $generator $args"
     done
 }

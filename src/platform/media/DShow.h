@@ -55,6 +55,7 @@ extern const IID IID_IBasicAudio;
 extern const IID IID_IBasicVideo;
 extern const IID IID_IVideoWindow;
 extern const IID IID_IMediaErrorInfo;
+extern const IID IID_IAMStreamSelect;
 
 // A failure of the graph as a value: the result the caller acts on, and the
 // cause in the graph's own words ("Could not determine type of stream.",
@@ -141,6 +142,32 @@ struct IVideoWindow : IUnknown {
 struct IMediaErrorInfo : IUnknown {
     // S_FALSE and no failure when nothing has failed since the last RenderFile.
     virtual HRESULT GetFailure(MediaError* error) = 0;
+};
+
+// The medium's sound tracks and subtitle tracks, each numbered in one list
+// (sound first); a stream's group tells which kind it is, and the streams of
+// a group exclude each other. The video track is not listed: there is one.
+inline constexpr DWORD kStreamGroupAudio = 1;
+inline constexpr DWORD kStreamGroupText = 2;
+inline constexpr DWORD AMSTREAMSELECTINFO_ENABLED = 0x1;
+inline constexpr DWORD AMSTREAMSELECTINFO_EXCLUSIVE = 0x2;
+// Beyond DirectShow's flags: a stream the player lists but cannot show
+// (picture subtitles).
+inline constexpr DWORD kStreamInfoNotShown = 0x100;
+inline constexpr DWORD AMSTREAMSELECTENABLE_ENABLE = 0x1;
+
+struct IAMStreamSelect : IUnknown {
+    virtual HRESULT Count(DWORD* streams) = 0;
+    // Any of the outputs may be null. The language is its name when the
+    // graph knows it ("English"), else the tag as given ("tlh"), else empty;
+    // the name is the stream's title, or the file's name for subtitles from
+    // a file beside the medium, else empty.
+    virtual HRESULT Info(long index, DWORD* flags, DWORD* group, std::string* language, std::string* name) = 0;
+    // AMSTREAMSELECTENABLE_ENABLE plays or shows the stream in place of the
+    // others of its group, from where the medium stands; 0 hides a subtitle
+    // stream (no subtitles then). Sound cannot be switched off here
+    // (E_INVALIDARG).
+    virtual HRESULT Enable(long index, DWORD flags) = 0;
 };
 
 namespace platform {

@@ -115,14 +115,35 @@ std::vector<QRect> BarsAround(const QRect& view, const QRect& shown) {
     return nonEmpty;
 }
 
-FrameStore::~FrameStore() { Clear(); }
+namespace {
+// The running time a sample of the appsink is to be shown at, or -1.
+std::int64_t RunningTimeOf(GstSample* sample) {
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!segment || !buffer || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer)) return -1;
+    const guint64 time = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return GST_CLOCK_TIME_IS_VALID(time) ? static_cast<std::int64_t>(time) : -1;
+}
+}  // namespace
+
+FrameStore::FrameStore() {
+    // The overlay's streams have no picture of their own: a cue that comes
+    // late for a paused picture, or subtitles hidden, show on it at once.
+    m_subtitles->SetChangeListener([this] { Redraw(); });
+}
+
+FrameStore::~FrameStore() {
+    m_subtitles->SetChangeListener({});
+    Clear();
+}
 
 bool FrameStore::Put(GstSample* sample) {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) return false;
-    if (IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info))) return ConvertFrame(sample, info);
+    const std::int64_t time = RunningTimeOf(sample);
+    if (IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info))) return ConvertFrame(sample, info, time);
     if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) return false;
     auto* mapped = new MappedFrame{};
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
@@ -134,7 +155,7 @@ bool FrameStore::Put(GstSample* sample) {
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
                  GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
                  ReleaseMappedFrame, mapped);
-    Show(std::move(image), false);
+    Show(std::move(image), false, time);
     return true;
 }
 
@@ -163,7 +184,7 @@ QSize FrameStore::TargetSize(const GstVideoInfo& info) const {
     return size.isEmpty() || size.width() > own.width() || size.height() > own.height() ? own : size;
 }
 
-bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
+bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time, std::uint64_t replaces) {
     GstVideoFrame frame;
     GstVideoInfo mapInfo = info;
     if (!gst_video_frame_map(&frame, &mapInfo, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
@@ -178,25 +199,32 @@ bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info) {
     }
     gst_video_frame_unmap(&frame);
     if (!done) return false;
-    Show(std::move(image), true);
+    Show(std::move(image), true, time, replaces);
     return true;
 }
 
-void FrameStore::Show(QImage image, bool ownPixels) {
+void FrameStore::Show(QImage image, bool ownPixels, std::int64_t time, std::uint64_t replaces) {
     platform::MarkStartup("picture decoded");
     // Here the picture is finished, at the view's size in device pixels, and
     // only the store holds it: what is drawn over every picture is drawn
-    // into it now, before the current image and the output have it.
-    Present(Keep(std::move(image), ownPixels));
+    // into it now, before the current image and the output have it. A
+    // mapped frame is read-only: drawing over it paints a copy, and the
+    // frame stays clean for a redraw.
+    Overlaid overlaid{time, ownPixels ? QImage() : image};
+    m_subtitles->DrawOver(image, time);
+    if (const std::optional<Picture> picture = Keep(std::move(image), ownPixels, std::move(overlaid), replaces))
+        Present(*picture);
 }
 
 // The newest picture becomes the current image, numbered.
-Picture FrameStore::Keep(QImage image, bool ownPixels) {
+std::optional<Picture> FrameStore::Keep(QImage image, bool ownPixels, Overlaid overlaid, std::uint64_t replaces) {
     std::lock_guard lock(m_lock);
+    if (replaces != 0 && replaces != m_serial) return std::nullopt;
     QImage previous = std::exchange(m_image, image);
     if (m_imageOwned) m_spare = std::move(previous);
     m_imageOwned = ownPixels;
-    return {std::move(image), m_aspect, ++m_serial};
+    m_overlaid = std::move(overlaid);
+    return Picture{std::move(image), m_aspect, ++m_serial};
 }
 
 // The one step where a finished picture goes to the output, whichever it is.
@@ -268,6 +296,7 @@ void FrameStore::Clear() {
         std::lock_guard lock(m_lock);
         std::swap(old, m_image);
         m_spare = QImage();
+        m_overlaid = {};
         m_imageOwned = false;
         source = std::exchange(m_source, nullptr);
         caps = std::exchange(m_sourceCaps, nullptr);
@@ -279,6 +308,7 @@ void FrameStore::Clear() {
     if (source) gst_sample_unref(source);
     if (caps) gst_caps_unref(caps);
     AttachScaler(nullptr);
+    m_subtitles->Reset();
 }
 
 void FrameStore::PutSourceCaps(GstCaps* caps) {
@@ -346,7 +376,36 @@ void FrameStore::Refit() {
     GstVideoInfo info;
     const bool convertible = gst_video_info_from_caps(&info, gst_sample_get_caps(source)) &&
                              IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info)) && Latest().size() != TargetSize(info);
-    if (convertible && !ConvertFrame(source, info)) LOG_DEBUG("media", "the picture could not be made again for the new view");
+    std::int64_t time = -1;
+    {
+        std::lock_guard lock(m_lock);
+        time = m_overlaid.time;
+    }
+    if (convertible && !ConvertFrame(source, info, time))
+        LOG_DEBUG("media", "the picture could not be made again for the new view");
+    gst_sample_unref(source);
+}
+
+void FrameStore::Redraw() {
+    Overlaid overlaid;
+    std::uint64_t serial = 0;
+    bool own = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_image.isNull()) return;
+        overlaid = m_overlaid;
+        serial = m_serial;
+        own = m_imageOwned;
+    }
+    if (!own) {
+        if (!overlaid.clean.isNull()) Show(overlaid.clean, false, overlaid.time, serial);
+        return;
+    }
+    GstSample* source = Source();
+    if (!source) return;
+    GstVideoInfo info;
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(source)) && IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info)))
+        ConvertFrame(source, info, overlaid.time, serial);
     gst_sample_unref(source);
 }
 

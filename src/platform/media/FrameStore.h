@@ -12,6 +12,8 @@
 //    decoder, for the current image (Copy, capture);
 //  - the size to scale to, worked out from the view the widget reports and
 //    the video's display aspect, and handed to the scaler's caps filter;
+//  - the subtitles drawn over each picture just before it is kept
+//    (SubtitleOverlay.h), by the picture's running time;
 //  - the output each finished picture is handed to as soon as it is made
 //    (VideoOutput.h), by the thread that made it; the store draws its
 //    pictures in the output's own memory when it has some (memory shared
@@ -19,6 +21,7 @@
 #pragma once
 
 #include "platform/media/Shrink.h"
+#include "platform/media/SubtitleOverlay.h"
 #include "platform/media/VideoOutput.h"
 
 #include <gst/gst.h>
@@ -32,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +69,7 @@ YuvPlanes PlanesOf(const GstVideoFrame& frame);
 
 class FrameStore {
 public:
-    FrameStore() = default;
+    FrameStore();
     ~FrameStore();
     FrameStore(const FrameStore&) = delete;
     FrameStore& operator=(const FrameStore&) = delete;
@@ -119,15 +123,32 @@ public:
     // What the appsink takes: BGRx, and the formats the store converts itself.
     static const char* SinkCaps();
 
+    // The subtitles drawn over the pictures; the text sink feeds them.
+    const std::shared_ptr<SubtitleOverlay>& Subtitles() const { return m_subtitles; }
+
 private:
     void ApplyScale(bool force);
-    void Show(QImage image, bool ownPixels);
-    Picture Keep(QImage image, bool ownPixels);
+    // The picture made for the running time `time` (negative: unknown)
+    // goes out. `replaces`, when not 0, is the serial of the picture it is
+    // made again for: it is dropped when a newer one came meanwhile.
+    void Show(QImage image, bool ownPixels, std::int64_t time, std::uint64_t replaces = 0);
+    // A picture's running time and, when its pixels are a mapped frame's
+    // (a store's own picture is made again instead), the frame before
+    // anything was drawn over it.
+    struct Overlaid {
+        std::int64_t time = -1;
+        QImage clean;
+    };
+    // Null when the picture was made again for one that a newer replaced.
+    std::optional<Picture> Keep(QImage image, bool ownPixels, Overlaid overlaid, std::uint64_t replaces);
+    // The newest picture made again, as it was before anything was drawn
+    // over it, and shown with what the overlay shows now.
+    void Redraw();
     void Present(const Picture& picture);
     void ReportFailure(const std::shared_ptr<VideoOutput>& output, const std::string& why);
     std::shared_ptr<VideoOutput> CurrentOutput() const;
     QImage TakeCanvas(const QSize& size);
-    bool ConvertFrame(GstSample* sample, const GstVideoInfo& info);
+    bool ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time, std::uint64_t replaces = 0);
     QSize TargetSize(const GstVideoInfo& info) const;
     void Refit();
 
@@ -138,6 +159,7 @@ private:
     // picture of its size is drawn into it once nobody else holds it, so
     // that a large picture is not allocated and faulted in anew each frame.
     QImage m_spare;
+    Overlaid m_overlaid;  // of m_image
     GstCaps* m_sourceCaps = nullptr;
     GstSample* m_source = nullptr;
     double m_aspect = 0.0;
@@ -160,6 +182,8 @@ private:
 
     std::mutex m_shrinkLock;
     Shrinker m_shrinker;
+
+    std::shared_ptr<SubtitleOverlay> m_subtitles = std::make_shared<SubtitleOverlay>();
 };
 
 }  // namespace platform::media

@@ -13,6 +13,7 @@ HRESULT GraphObject::QueryInterface(REFIID iid, void** ppv) {
     else if (iid == IID_IBasicVideo) *ppv = static_cast<IBasicVideo*>(this);
     else if (iid == IID_IVideoWindow) *ppv = static_cast<IVideoWindow*>(this);
     else if (iid == IID_IMediaErrorInfo) *ppv = static_cast<IMediaErrorInfo*>(this);
+    else if (iid == IID_IAMStreamSelect) *ppv = static_cast<IAMStreamSelect*>(this);
     if (!*ppv || !Offers(iid)) {
         *ppv = nullptr;
         return E_NOINTERFACE;

@@ -20,7 +20,8 @@ class GraphObject : private RefCounted,
                     public IBasicAudio,
                     public IBasicVideo,
                     public IVideoWindow,
-                    public IMediaErrorInfo {
+                    public IMediaErrorInfo,
+                    public IAMStreamSelect {
 public:
     HRESULT QueryInterface(REFIID iid, void** ppv) final;
     ULONG AddRef() final { return AddRefImpl(); }
@@ -80,4 +81,8 @@ protected:
     HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;               \
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;           \
     /* IMediaErrorInfo */                                                                           \
-    HRESULT GetFailure(MediaError* error) override;
+    HRESULT GetFailure(MediaError* error) override;                                                 \
+    /* IAMStreamSelect */                                                                           \
+    HRESULT Count(DWORD* streams) override;                                                         \
+    HRESULT Info(long index, DWORD* flags, DWORD* group, std::string* language, std::string* name) override; \
+    HRESULT Enable(long index, DWORD flags) override;

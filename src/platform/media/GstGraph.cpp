@@ -10,6 +10,8 @@
 #include "platform/media/MediaLocation.h"
 #include "platform/media/PipelineLife.h"
 #include "platform/media/ResponsiveWait.h"
+#include "platform/media/SubtitleFiles.h"
+#include "platform/media/SubtitleSink.h"
 #include "platform/media/VideoSinkBin.h"
 #include "platform/media/VideoWidget.h"
 #include "platform/sys/Events.h"
@@ -152,7 +154,9 @@ struct GstGraph::Opening {
     MediaLocation where;
     GstElement* playbin = nullptr;
     GstElement* videoSink = nullptr;  // owned by playbin
+    GstElement* textSink = nullptr;   // owned by playbin
     AudioSinkBin audio;               // owned by playbin
+    std::string subtitleFile;         // beside the medium; empty for none
 };
 
 HRESULT GstGraph::Create(REFIID iid, void** ppv) {
@@ -217,6 +221,9 @@ HRESULT GstGraph::RenderFile(const wchar_t* file, const wchar_t*) {
 MediaError GstGraph::Locate(Opening& opening) {
     opening.where = LocateMedium(opening.name);
     if (FAILED(opening.where.refusal)) return {opening.where.refusal, opening.where.why};
+    // Only a local medium has a folder to look in: nothing is fetched.
+    if (!opening.where.localPath.empty()) opening.subtitleFile = FindSubtitleFile(opening.where.localPath, UserLanguage());
+    if (!opening.subtitleFile.empty()) LOG_DEBUG("media", "subtitles from \"%s\"", opening.subtitleFile.c_str());
     platform::MarkStartup("opening the medium");
     return {};
 }
@@ -224,15 +231,18 @@ MediaError GstGraph::Locate(Opening& opening) {
 MediaError GstGraph::BuildPipeline(Opening& opening) {
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* videoSink = MakeVideoSinkBin(m_frames);
+    GstElement* textSink = MakeSubtitleSink(m_frames->Subtitles());
     AudioSinkBin audio = MakeAudioSinkBin();
-    if (!playbin || !videoSink || !audio.bin) {
+    if (!playbin || !videoSink || !textSink || !audio.bin) {
         DiscardFloating(playbin);
         DiscardFloating(videoSink);
+        DiscardFloating(textSink);
         DiscardFloating(audio.bin);
         return {VFW_E_CANNOT_RENDER, "missing element (a GStreamer plug-in is not installed)"};
     }
     opening.playbin = GST_ELEMENT(gst_object_ref_sink(playbin));
     opening.videoSink = videoSink;
+    opening.textSink = textSink;
     opening.audio = audio;
     TrackPipeline(opening.playbin);
     ConfigurePlaybin(opening);
@@ -245,6 +255,8 @@ void GstGraph::ConfigurePlaybin(const Opening& opening) {
     // Volume is the audio sink bin's own element (see AudioSinkBin.h). The
     // video sink bin converts and scales in one pass, so playbin adds no
     // converter of its own in front of it, nor a colour balance nobody sets.
+    // With native video playbin renders no subtitles either: the text goes
+    // to our own sink and the overlay draws it (SubtitleSink.h).
     constexpr guint kSoftVolumeFlag = 0x10;
     constexpr guint kNativeVideoFlag = 0x40;
     constexpr guint kSoftColourBalanceFlag = 0x400;
@@ -252,7 +264,9 @@ void GstGraph::ConfigurePlaybin(const Opening& opening) {
     g_object_get(playbin, "flags", &flags, nullptr);
     g_object_set(playbin, "flags", (flags & ~(kSoftVolumeFlag | kSoftColourBalanceFlag)) | kNativeVideoFlag, nullptr);
     g_object_set(playbin, "uri", opening.where.uri.c_str(), "video-sink", opening.videoSink, "audio-sink",
-                 opening.audio.bin, nullptr);
+                 opening.audio.bin, "text-sink", opening.textSink, nullptr);
+    if (!opening.subtitleFile.empty())
+        g_object_set(playbin, "suburi", FileUriFromPath(opening.subtitleFile).c_str(), nullptr);
     GuardEarlyPushes(playbin);
     BoundDecodedPictures(playbin);
 }
@@ -331,6 +345,8 @@ void GstGraph::Commit(Opening& opening) {
     m_panorama = opening.audio.panorama;
     m_volumeElement = opening.audio.volume;
     m_localFile = opening.where.localPath;
+    m_subtitleUri = opening.subtitleFile.empty() ? std::string() : FileUriFromPath(opening.subtitleFile);
+    m_subtitleName = opening.subtitleFile.substr(opening.subtitleFile.rfind('/') + 1);
     m_state = State_Stopped;
     m_stepping = false;
     m_stopTime = -1;

@@ -91,6 +91,9 @@ private:
     bool HasVideo() const;
     bool HasAudio() const;
     bool VideoCaps(int* width, int* height, int* fpsN, int* fpsD) const;
+    // The stream of the list IAMStreamSelect numbers: its group and its
+    // number among playbin's sound or subtitle streams.
+    bool StreamAt(long index, DWORD* group, gint* number) const;
     double FrameDuration() const;
     double QueryDuration();
     double QueryPosition();
@@ -113,6 +116,8 @@ private:
     GstElement* m_panorama = nullptr;   // owned by playbin
     GstElement* m_volumeElement = nullptr;  // owned by playbin
     std::string m_localFile;            // for the bit-rate fallback
+    std::string m_subtitleUri;          // the subtitle file beside the medium, as playbin was given it
+    std::string m_subtitleName;         // its name, for the track list
 
     OAFilterState m_state = State_Stopped;
     bool m_stepping = false;

@@ -293,6 +293,42 @@ HRESULT ScriptedGraph::GetWindowPosition(LONG* left, LONG* top, LONG* width, LON
     return S_OK;
 }
 
+HRESULT ScriptedGraph::Count(DWORD* count) {
+    if (!count) return E_POINTER;
+    *count = static_cast<DWORD>(streams.size());
+    return S_OK;
+}
+
+HRESULT ScriptedGraph::Info(long index, DWORD* flags, DWORD* group, std::string* language, std::string* name) {
+    if (index < 0 || index >= static_cast<long>(streams.size())) return E_INVALIDARG;
+    const Stream& stream = streams[static_cast<std::size_t>(index)];
+    if (flags) {
+        *flags = AMSTREAMSELECTINFO_EXCLUSIVE | (stream.enabled ? AMSTREAMSELECTINFO_ENABLED : 0) |
+                 (stream.notShown ? kStreamInfoNotShown : 0);
+    }
+    if (group) *group = stream.group;
+    if (language) *language = stream.language;
+    if (name) *name = stream.name;
+    return S_OK;
+}
+
+HRESULT ScriptedGraph::Enable(long index, DWORD flags) {
+    Log("Enable " + std::to_string(index) + " " + std::to_string(flags));
+    if (index < 0 || index >= static_cast<long>(streams.size())) return E_INVALIDARG;
+    Stream& chosen = streams[static_cast<std::size_t>(index)];
+    const bool enable = (flags & AMSTREAMSELECTENABLE_ENABLE) != 0;
+    if (!enable) {
+        if (chosen.group == kStreamGroupAudio) return E_INVALIDARG;
+        chosen.enabled = false;
+        return S_OK;
+    }
+    if (chosen.notShown) return VFW_E_UNSUPPORTED_STREAM;
+    for (Stream& other : streams)
+        if (other.group == chosen.group) other.enabled = false;
+    chosen.enabled = true;
+    return S_OK;
+}
+
 ScriptedGraphInstaller::ScriptedGraphInstaller(std::function<void(ScriptedGraph&)> configure)
     : m_graphs(std::make_shared<std::vector<CComPtr<ScriptedGraph>>>()) {
     auto graphs = m_graphs;

@@ -39,6 +39,15 @@ public:
     // What GetFailure tells, with the code, of a RenderFile that failed or of
     // an EC_ERRORABORT queued.
     std::string failureCause = "the scripted medium failed";
+    // The sound and subtitle tracks IAMStreamSelect lists, in its order.
+    struct Stream {
+        DWORD group = kStreamGroupAudio;
+        std::string language;
+        std::string name;
+        bool enabled = false;
+        bool notShown = false;  // picture subtitles
+    };
+    std::vector<Stream> streams;
 
     // --- what the calls left behind ---
     OAFilterState state = State_Stopped;

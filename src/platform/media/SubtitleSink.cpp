@@ -1,0 +1,124 @@
+#include "platform/media/SubtitleSink.h"
+
+#include "platform/media/SubtitleOverlay.h"
+#include "platform/sys/Log.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace platform::media {
+
+namespace {
+
+constexpr const char* kCaps =
+    "text/x-raw, format=(string){pango-markup, utf8}; subpicture/x-dvd; subpicture/x-pgs; subpicture/x-dvb; "
+    "subpicture/x-xsub";
+
+// What the pad has seen of the stream, on its streaming thread.
+struct StreamState {
+    std::shared_ptr<SubtitleOverlay> overlay;
+    std::mutex lock;  // the pad's thread, and a flush from the seeking thread
+    GstSegment segment{};
+    bool text = false;
+    bool markup = false;
+};
+
+void ForgetState(gpointer data) { delete static_cast<StreamState*>(data); }
+
+std::int64_t RunningTime(const GstSegment& segment, GstClockTime time) {
+    if (!GST_CLOCK_TIME_IS_VALID(time) || segment.format != GST_FORMAT_TIME) return -1;
+    const guint64 running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, time);
+    return GST_CLOCK_TIME_IS_VALID(running) ? static_cast<std::int64_t>(running) : -1;
+}
+
+void TakeCaps(StreamState& state, GstCaps* caps) {
+    const GstStructure* s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    const char* format = s ? gst_structure_get_string(s, "format") : nullptr;
+    state.text = s && gst_structure_has_name(s, "text/x-raw");
+    state.markup = state.text && format && std::strcmp(format, "pango-markup") == 0;
+    if (!state.text) LOG_DEBUG("media", "picture subtitles are not drawn: %s", s ? gst_structure_get_name(s) : "?");
+}
+
+void TakeCue(StreamState& state, GstBuffer* buffer) {
+    if (!state.text) return;
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    const GstClockTime duration = GST_BUFFER_DURATION(buffer);
+    SubtitleCue cue;
+    cue.start = RunningTime(state.segment, pts);
+    if (cue.start < 0) return;
+    if (GST_CLOCK_TIME_IS_VALID(duration)) cue.end = RunningTime(state.segment, pts + duration);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    // Text buffers may carry a terminating NUL.
+    std::size_t size = map.size;
+    while (size > 0 && map.data[size - 1] == '\0') --size;
+    cue.text.assign(reinterpret_cast<const char*>(map.data), size);
+    gst_buffer_unmap(buffer, &map);
+    cue.markup = state.markup;
+    state.overlay->Add(std::move(cue));
+}
+
+GstPadProbeReturn OnSubtitleData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& state = *static_cast<StreamState*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        std::lock_guard lock(state.lock);
+        TakeCue(state, GST_PAD_PROBE_INFO_BUFFER(info));
+        // Taken: the sink has nothing to hold or wait for.
+        return GST_PAD_PROBE_DROP;
+    }
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event) return GST_PAD_PROBE_OK;
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_CAPS: {
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        std::lock_guard lock(state.lock);
+        TakeCaps(state, caps);
+        break;
+    }
+    case GST_EVENT_SEGMENT: {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        std::lock_guard lock(state.lock);
+        gst_segment_copy_into(segment, &state.segment);
+        break;
+    }
+    case GST_EVENT_FLUSH_STOP:
+        state.overlay->Clear();
+        break;
+    default:
+        break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+}  // namespace
+
+bool IsPictureSubtitle(const GstCaps* caps) {
+    const GstStructure* s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    return s && g_str_has_prefix(gst_structure_get_name(s), "subpicture/");
+}
+
+GstElement* MakeSubtitleSink(const std::shared_ptr<SubtitleOverlay>& overlay) {
+    GstElement* sink = gst_element_factory_make("appsink", "subtitle-sink");
+    if (!sink) {
+        LOG_ERROR("media", "the GStreamer element \"appsink\" is missing");
+        return nullptr;
+    }
+    GstCaps* caps = gst_caps_from_string(kCaps);
+    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    auto* state = new StreamState{overlay, {}, {}, false, false};
+    gst_segment_init(&state->segment, GST_FORMAT_TIME);
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(pad,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      OnSubtitleData, state, ForgetState);
+    gst_object_unref(pad);
+    return sink;
+}
+
+}  // namespace platform::media
