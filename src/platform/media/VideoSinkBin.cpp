@@ -4,6 +4,7 @@
 #include "platform/sys/Log.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 namespace platform::media {
 
@@ -44,6 +45,80 @@ GstPadProbeReturn OnSourceData(GstPad*, GstPadProbeInfo* info, gpointer data) {
         gst_event_parse_caps(event, &caps);
         StoreOf(data).PutSourceCaps(caps);
     }
+    return GST_PAD_PROBE_OK;
+}
+
+// The deinterlacer goes in front of the scaler when the first interlaced
+// format comes, and stays (it passes progressive frames through): a
+// progressive video never meets it.
+struct Deinterlacing {
+    GstElement* bin = nullptr;     // not referenced: the probe lives on its pad
+    GstElement* scaler = nullptr;  // the same
+    GstPad* ghost = nullptr;
+    bool inserted = false;
+};
+
+void ForgetDeinterlacing(gpointer data) { delete static_cast<Deinterlacing*>(data); }
+
+bool IsInterlaced(GstCaps* caps) {
+    GstVideoInfo info;
+    return caps && gst_video_info_from_caps(&info, caps) &&
+           GST_VIDEO_INFO_INTERLACE_MODE(&info) != GST_VIDEO_INTERLACE_MODE_PROGRESSIVE;
+}
+
+// Whether the deinterlacer works on frames of these caps, rather than only
+// passing them through (its first template lists what it deinterlaces).
+bool Deinterlaceable(GstElementFactory* factory, GstCaps* caps) {
+    for (const GList* t = gst_element_factory_get_static_pad_templates(factory); t; t = t->next) {
+        auto* templ = static_cast<GstStaticPadTemplate*>(t->data);
+        if (templ->direction != GST_PAD_SINK) continue;
+        GstCaps* all = gst_static_pad_template_get_caps(templ);
+        GstCaps* worked = gst_caps_copy_nth(all, 0);
+        const bool can = gst_caps_can_intersect(worked, caps);
+        gst_caps_unref(worked);
+        gst_caps_unref(all);
+        return can;
+    }
+    return false;
+}
+
+void InsertDeinterlacer(Deinterlacing& d, GstCaps* caps) {
+    GstElementFactory* factory = gst_element_factory_find("deinterlace");
+    if (!factory) {
+        LOG_WARNING("media", "interlaced video shown as it is: the GStreamer element \"deinterlace\" is missing");
+        return;
+    }
+    const bool can = Deinterlaceable(factory, caps);
+    GstElement* deinterlacer = can ? gst_element_factory_create(factory, nullptr) : nullptr;
+    gst_object_unref(factory);
+    if (!deinterlacer) {
+        gchar* text = gst_caps_to_string(caps);
+        LOG_WARNING("media", "interlaced video shown as it is: no deinterlacer for %s", text);
+        g_free(text);
+        return;
+    }
+    // Running before the format reaches it, and then in the caps' way: the
+    // ghost pad's target moves from the scaler to the deinterlacer.
+    gst_bin_add(GST_BIN(d.bin), deinterlacer);
+    gst_element_sync_state_with_parent(deinterlacer);
+    GstPad* input = gst_element_get_static_pad(deinterlacer, "sink");
+    gst_ghost_pad_set_target(GST_GHOST_PAD(d.ghost), input);
+    gst_object_unref(input);
+    if (!gst_element_link(deinterlacer, d.scaler)) {
+        LOG_ERROR("media", "cannot link the deinterlacer to the scaler");
+        return;
+    }
+    d.inserted = true;
+    LOG_DEBUG("media", "interlaced video: deinterlaced before it is scaled");
+}
+
+GstPadProbeReturn OnSinkCaps(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& d = *static_cast<Deinterlacing*>(data);
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (d.inserted || !event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (IsInterlaced(caps)) InsertDeinterlacer(d, caps);
     return GST_PAD_PROBE_OK;
 }
 
@@ -95,8 +170,11 @@ GstElement* MakeVideoSinkBin(const std::shared_ptr<FrameStore>& store) {
     GstPad* pad = gst_element_get_static_pad(scaler, "sink");
     gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                       OnSourceData, new std::shared_ptr<FrameStore>(store), ForgetStore);
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+    GstPad* ghost = gst_ghost_pad_new("sink", pad);
+    gst_element_add_pad(bin, ghost);
     gst_object_unref(pad);
+    gst_pad_add_probe(ghost, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSinkCaps,
+                      new Deinterlacing{bin, scaler, ghost, false}, ForgetDeinterlacing);
     store->AttachScaler(filter);
     return bin;
 }

@@ -3,6 +3,9 @@
 // pixels as each output pixel covers, so that a large video shrunk to a small
 // view stays sharp without shimmering), then handed to the store for painting.
 // Each frame is also kept at its own size before scaling, for the current image.
+// An interlaced video is deinterlaced before all this (GStreamer's
+// deinterlace, as playbin would put it in); a progressive one never passes
+// through a deinterlacer.
 #pragma once
 
 #include <gst/gst.h>
