@@ -17,6 +17,7 @@ using platform::media::PlainCueText;
 using platform::media::RenderCue;
 using platform::media::SubtitleCue;
 using platform::media::SubtitleOverlay;
+using platform::media::SubtitleTimeline;
 using platform::media::TextLine;
 
 namespace {
@@ -96,6 +97,35 @@ TEST(SubtitleTimingTest, CuesArriveInAnyOrderAndOnceEach) {
     EXPECT_EQ(overlay.DueAt(5500 * kMs), std::vector<std::string>{"later"});
 }
 
+// After a seek the stream's segment maps the pictures' running time, which
+// starts again from 0, onto the medium's time; cues met before are still
+// known there.
+TEST(SubtitleTimingTest, PicturesFindTheirCuesThroughTheStreamsSegment) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(1000, 2000, "early"));
+    overlay.Add(Cue(3000, 4000, "late"));
+    const struct {
+        SubtitleTimeline timeline;
+        std::int64_t runningMs;
+        bool drawn;
+    } cases[] = {
+        {{0, 0, 1.0}, 1500, true},
+        {{0, 0, 1.0}, 2500, false},
+        {{0, 3000 * kMs, 1.0}, 500, true},             // sought to 3 s
+        {{0, 3000 * kMs, 1.0}, 1500, false},
+        {{500 * kMs, 1000 * kMs, 1.0}, 800, true},     // the segment starts at running time 0.5 s
+        {{500 * kMs, 1000 * kMs, 1.0}, 400, false},    // before it
+        {{0, 0, 2.0}, 800, true},                      // played twice as fast
+        {{0, 0, 2.0}, 1500, true},
+    };
+    for (const auto& c : cases) {
+        overlay.SetTimeline(c.timeline);
+        QImage picture = Grey(160, 90);
+        EXPECT_EQ(overlay.DrawOver(picture, c.runningMs * kMs), c.drawn)
+            << "running " << c.runningMs << " ms from stream time " << c.timeline.time / kMs;
+    }
+}
+
 TEST(SubtitleTimingTest, HiddenOrClearedShowsNothingAndANewMediumShowsAgain) {
     SubtitleOverlay overlay;
     overlay.Add(Cue(0, 1000, "text"));
@@ -137,10 +167,14 @@ TEST(SubtitleTimingTest, TheLastPictureIsRedrawnOnlyWhenItsCuesChange) {
     EXPECT_EQ(redraws, 2);
     overlay.SetShown(true);
     EXPECT_EQ(redraws, 3);
-    overlay.Clear();
+    overlay.SetTimeline({0, 5000 * kMs, 1.0});  // sought away from the cue
     EXPECT_EQ(redraws, 4);
+    overlay.SetTimeline({0, 0, 1.0});
+    EXPECT_EQ(redraws, 5);
     overlay.Clear();
-    EXPECT_EQ(redraws, 4);
+    EXPECT_EQ(redraws, 6);
+    overlay.Clear();
+    EXPECT_EQ(redraws, 6);
 }
 
 // Markup gives styles and stands for characters; plain text is what it says.

@@ -62,6 +62,7 @@ public:
     GstElement* Panorama() const { return m_panorama; }
     GstElement* Volume() const { return m_volumeElement; }
     VideoWidget* Widget() const { return m_widget; }
+    FrameStore& Frames() const { return *m_frames; }
 
 private:
     struct Opening;

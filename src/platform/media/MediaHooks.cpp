@@ -1,5 +1,6 @@
 #include "platform/media/MediaHooks.h"
 
+#include "platform/media/FrameStore.h"
 #include "platform/media/GstGraph.h"
 #include "platform/media/PipelineLife.h"
 #include "platform/media/VideoWidget.h"
@@ -67,6 +68,28 @@ bool ReadAudioPath(IUnknown* graph, double* linearVolume, float* panorama) {
 }
 
 int PipelinesAlive() { return LivePipelines(); }
+
+QImage ShownPicture(IUnknown* graph) {
+    GstGraph* real = RealGraph(graph);
+    return real ? real->Frames().Latest() : QImage();
+}
+
+bool PipelineHas(IUnknown* graph, const char* factory) {
+    GstGraph* real = RealGraph(graph);
+    if (!real || !real->Playbin()) return false;
+    bool found = false;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(real->Playbin()));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* made = gst_element_get_factory(element);
+        found = made && g_strcmp0(GST_OBJECT_NAME(made), factory) == 0;
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
 
 void* VideoWidgetOf(IUnknown* graph) {
     GstGraph* real = RealGraph(graph);

@@ -2,6 +2,8 @@
 // benchmarks. The product never includes this header.
 #pragma once
 
+#include <QImage>
+
 #include <functional>
 
 struct IUnknown;
@@ -31,5 +33,10 @@ int PipelinesAlive();
 
 // The video widget of a real graph (a QWidget*), or null.
 void* VideoWidgetOf(IUnknown* graph);
+
+// The picture a real graph shows now, subtitles drawn over it; null without one.
+QImage ShownPicture(IUnknown* graph);
+// Whether a real graph's pipeline holds an element made by the named factory.
+bool PipelineHas(IUnknown* graph, const char* factory);
 
 }  // namespace platform::media

@@ -322,6 +322,18 @@ QImage RenderCue(const std::vector<TextLine>& lines, const QSize& picture) {
     return image;
 }
 
+std::int64_t SubtitleTimeline::StreamTime(std::int64_t running) const {
+    if (running < 0 || running < base) return -1;
+    return time + static_cast<std::int64_t>(double(running - base) * scale);
+}
+
+void SubtitleOverlay::SetTimeline(const SubtitleTimeline& timeline) {
+    std::unique_lock lock(m_lock);
+    if (timeline == m_timeline) return;
+    m_timeline = timeline;
+    NotifyIfStale(lock);
+}
+
 void SubtitleOverlay::Add(SubtitleCue cue) {
     std::unique_lock lock(m_lock);
     const auto later = std::upper_bound(m_cues.begin(), m_cues.end(), cue.start,
@@ -359,6 +371,7 @@ void SubtitleOverlay::Reset() {
     std::lock_guard lock(m_lock);
     m_cues.clear();
     m_rendered.clear();
+    m_timeline = {};
     m_shown = true;
     m_lastTime = -1;
     m_lastDrawn.clear();
@@ -370,6 +383,7 @@ void SubtitleOverlay::SetChangeListener(std::function<void()> listener) {
 }
 
 std::vector<const SubtitleOverlay::Entry*> SubtitleOverlay::DueLocked(std::int64_t time) const {
+    // `time` is the stream time.
     std::vector<const Entry*> due;
     if (!m_shown || time < 0) return due;
     for (std::size_t i = 0; i < m_cues.size() && m_cues[i].cue.start <= time; ++i) {
@@ -384,9 +398,9 @@ std::vector<const SubtitleOverlay::Entry*> SubtitleOverlay::DueLocked(std::int64
     return due;
 }
 
-std::vector<std::uint64_t> SubtitleOverlay::DueIdsLocked(std::int64_t time) const {
+std::vector<std::uint64_t> SubtitleOverlay::DueIdsLocked(std::int64_t runningTime) const {
     std::vector<std::uint64_t> ids;
-    for (const Entry* e : DueLocked(time)) ids.push_back(e->id);
+    for (const Entry* e : DueLocked(m_timeline.StreamTime(runningTime))) ids.push_back(e->id);
     return ids;
 }
 
@@ -419,6 +433,7 @@ void SubtitleOverlay::Report(const std::vector<const Entry*>& due) {
 }
 
 bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time) {
+    // `time` is the picture's running time.
     const QImage::Format format = picture.format();
     const bool paintable = !picture.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                                                  format == QImage::Format_ARGB32_Premultiplied);
@@ -432,7 +447,7 @@ bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time) {
     {
         std::lock_guard lock(m_lock);
         m_lastTime = time;
-        for (const Entry* e : DueLocked(time)) {
+        for (const Entry* e : DueLocked(m_timeline.StreamTime(time))) {
             Due d{e->id, {}, {}};
             const auto cached = std::find_if(m_rendered.begin(), m_rendered.end(), [&](const Rendered& r) {
                 return r.id == e->id && r.picture == picture.size();

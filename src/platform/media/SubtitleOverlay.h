@@ -6,8 +6,11 @@
 // image's rectangle in. No GStreamer here: the text sink hands cues in
 // (SubtitleSink.h), the frame store hands pictures in (FrameStore.h).
 //
-// Times are the pipeline's running time in nanoseconds, the one clock that
-// both the subtitle stream and the pictures are timed by.
+// Cues are kept in their stream's time (the medium's position, which a seek
+// does not change), so a cue met once is still known after a seek back;
+// pictures come with the pipeline's running time, the one clock that both
+// streams are synchronised by, and the subtitle stream's own segment maps
+// that onto its stream time (SubtitleTimeline). Times are in nanoseconds.
 #pragma once
 
 #include <QColor>
@@ -21,6 +24,16 @@
 #include <vector>
 
 namespace platform::media {
+
+// Running time to the subtitle stream's time, after its latest segment.
+struct SubtitleTimeline {
+    std::int64_t base = 0;  // the running time at which the segment starts
+    std::int64_t time = 0;  // the stream time at which it starts
+    double scale = 1.0;     // stream time per running time (the rates)
+    // Negative for a negative running time.
+    std::int64_t StreamTime(std::int64_t running) const;
+    bool operator==(const SubtitleTimeline&) const = default;
+};
 
 struct SubtitleCue {
     std::int64_t start = 0;
@@ -65,9 +78,10 @@ public:
     SubtitleOverlay(const SubtitleOverlay&) = delete;
     SubtitleOverlay& operator=(const SubtitleOverlay&) = delete;
 
-    // Any thread: a cue of the stream, or the stream starting over (a
-    // flushing seek, another track): every cue is dropped.
+    // Any thread: a cue of the stream, in its stream time; the stream's
+    // latest segment; another track (every cue is dropped).
     void Add(SubtitleCue cue);
+    void SetTimeline(const SubtitleTimeline& timeline);
     void Clear();
     // Any thread: whether subtitles are shown at all. A new medium shows them.
     void SetShown(bool shown);
@@ -75,10 +89,11 @@ public:
     // Forgets everything of the medium, its cues and whether they are shown.
     void Reset();
 
-    // The thread that made the picture: blends in the cues due at `time`
-    // (negative: none is), bottom centre. Returns whether any was drawn.
+    // The thread that made the picture: blends in the cues due at its
+    // running time (negative: none is), bottom centre. Returns whether any
+    // was drawn.
     // A picture that cannot be painted on (not 32-bit) is left alone.
-    bool DrawOver(QImage& picture, std::int64_t time);
+    bool DrawOver(QImage& picture, std::int64_t runningTime);
 
     // Called after a cue came, the cues were dropped or shown changed, when
     // that alters what the last picture drawn over should show (a paused
@@ -86,8 +101,8 @@ public:
     // with no lock of the overlay held.
     void SetChangeListener(std::function<void()> listener);
 
-    // What is due at `time`: the texts of the cues, in the order drawn.
-    std::vector<std::string> DueAt(std::int64_t time) const;
+    // What is due at a stream time: the texts of the cues, in the order drawn.
+    std::vector<std::string> DueAt(std::int64_t streamTime) const;
 
 private:
     struct Entry {
@@ -102,8 +117,8 @@ private:
     };
 
     // With the lock held.
-    std::vector<const Entry*> DueLocked(std::int64_t time) const;
-    std::vector<std::uint64_t> DueIdsLocked(std::int64_t time) const;
+    std::vector<const Entry*> DueLocked(std::int64_t streamTime) const;
+    std::vector<std::uint64_t> DueIdsLocked(std::int64_t runningTime) const;
     void NotifyIfStale(std::unique_lock<std::mutex>& lock);
     void Report(const std::vector<const Entry*>& due);
 
@@ -111,8 +126,9 @@ private:
     std::vector<Entry> m_cues;  // by start
     std::uint64_t m_nextId = 1;
     bool m_shown = true;
+    SubtitleTimeline m_timeline;
     std::vector<Rendered> m_rendered;  // of the cues drawn last
-    std::int64_t m_lastTime = -1;      // of the last picture drawn over
+    std::int64_t m_lastTime = -1;      // the running time of the last picture drawn over
     std::vector<std::uint64_t> m_lastDrawn;
     std::function<void()> m_listener;
 };

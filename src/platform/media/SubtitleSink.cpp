@@ -5,6 +5,7 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -19,7 +20,7 @@ constexpr const char* kCaps =
 // What the pad has seen of the stream, on its streaming thread.
 struct StreamState {
     std::shared_ptr<SubtitleOverlay> overlay;
-    std::mutex lock;  // the pad's thread, and a flush from the seeking thread
+    std::mutex lock;  // the pad's streaming thread, and the sink's end
     GstSegment segment{};
     bool text = false;
     bool markup = false;
@@ -27,10 +28,26 @@ struct StreamState {
 
 void ForgetState(gpointer data) { delete static_cast<StreamState*>(data); }
 
-std::int64_t RunningTime(const GstSegment& segment, GstClockTime time) {
+// The stream time of a buffer time, also for a cue that began before the
+// segment (a seek into its middle); -1 when there is none.
+std::int64_t StreamTime(const GstSegment& segment, GstClockTime time) {
     if (!GST_CLOCK_TIME_IS_VALID(time) || segment.format != GST_FORMAT_TIME) return -1;
-    const guint64 running = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, time);
-    return GST_CLOCK_TIME_IS_VALID(running) ? static_cast<std::int64_t>(running) : -1;
+    guint64 stream = 0;
+    return gst_segment_to_stream_time_full(&segment, GST_FORMAT_TIME, time, &stream) > 0
+               ? static_cast<std::int64_t>(stream)
+               : -1;
+}
+
+// How the segment maps running time onto stream time, going forward.
+SubtitleTimeline TimelineOf(const GstSegment& segment) {
+    SubtitleTimeline timeline;
+    if (segment.format != GST_FORMAT_TIME) return timeline;
+    guint64 running = 0;
+    if (gst_segment_to_running_time_full(&segment, GST_FORMAT_TIME, segment.start, &running) > 0)
+        timeline.base = static_cast<std::int64_t>(running);
+    timeline.time = static_cast<std::int64_t>(segment.time);
+    timeline.scale = std::abs(segment.rate * segment.applied_rate);
+    return timeline;
 }
 
 void TakeCaps(StreamState& state, GstCaps* caps) {
@@ -46,9 +63,9 @@ void TakeCue(StreamState& state, GstBuffer* buffer) {
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const GstClockTime duration = GST_BUFFER_DURATION(buffer);
     SubtitleCue cue;
-    cue.start = RunningTime(state.segment, pts);
+    cue.start = StreamTime(state.segment, pts);
     if (cue.start < 0) return;
-    if (GST_CLOCK_TIME_IS_VALID(duration)) cue.end = RunningTime(state.segment, pts + duration);
+    if (GST_CLOCK_TIME_IS_VALID(duration)) cue.end = StreamTime(state.segment, pts + duration);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
     // Text buffers may carry a terminating NUL.
@@ -83,11 +100,9 @@ GstPadProbeReturn OnSubtitleData(GstPad*, GstPadProbeInfo* info, gpointer data) 
         gst_event_parse_segment(event, &segment);
         std::lock_guard lock(state.lock);
         gst_segment_copy_into(segment, &state.segment);
+        state.overlay->SetTimeline(TimelineOf(state.segment));
         break;
     }
-    case GST_EVENT_FLUSH_STOP:
-        state.overlay->Clear();
-        break;
     default:
         break;
     }
@@ -114,8 +129,7 @@ GstElement* MakeSubtitleSink(const std::shared_ptr<SubtitleOverlay>& overlay) {
     gst_segment_init(&state->segment, GST_FORMAT_TIME);
     GstPad* pad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(pad,
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                       OnSubtitleData, state, ForgetState);
     gst_object_unref(pad);
     return sink;

@@ -1,8 +1,8 @@
 // The sink playbin hands the chosen subtitle stream to: an appsink of ours
 // whose pad hands each text cue, with its times in running time, to the
 // subtitle overlay as soon as it arrives (ahead of its time, so that the
-// first picture of a cue already has it), and drops the buffer. A flush
-// drops the overlay's cues; the stream sends again what follows.
+// first picture of a cue already has it), and drops the buffer; each
+// segment tells the overlay how running time maps onto the cues' times.
 //
 // It takes text (plain or Pango markup: SRT, WebVTT and timed text come so;
 // ASS/SSA after GStreamer's parser) and also picture subtitles (DVD,
