@@ -8,6 +8,7 @@
 #include "res/Resource.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr const char* kLoopNames[] = {"no loop", "single loop", "group loop"};
@@ -59,6 +60,8 @@ std::array<std::string, 10> CTavrinPageMedia::FormatInfo(const CStatus& s) {
     };
 }
 
+std::string CTavrinPageMedia::FormatSoundTrack(const std::string& label) { return "audio  " + label; }
+
 BOOL CTavrinPageMedia::OnInitDialog() {
     CPropertyPage::OnInitDialog();
 
@@ -77,7 +80,9 @@ BOOL CTavrinPageMedia::OnInitDialog() {
     if (!doc) return FALSE;
     // A snapshot: the document refreshed its record just before the sheet opened.
     m_info = FormatInfo(doc->m_status);
-    for (const std::string& line : m_info) {
+    std::vector<std::string> lines(m_info.begin(), m_info.end());
+    if (!m_strSoundTrack.empty()) lines.push_back(FormatSoundTrack(m_strSoundTrack));
+    for (const std::string& line : lines) {
         m_infoCombo.AddString(line);
         LOG_DEBUG("sheet", "media information: \"%s\"", line.c_str());
         platform::PostEvent("info", line);

@@ -36,12 +36,17 @@ public:
     bool m_bWindowless = false;
     CComboBox m_infoCombo;
     CSelectionCombo m_loopCombo;
+    // The sound track playing, when the medium has several (the document
+    // sets it with the other values); it follows the ten lines.
+    std::string m_strSoundTrack;
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // The ten information lines for a media record, the last one empty.
     static std::array<std::string, 10> FormatInfo(const CStatus& status);
+    // The line after them that names the sound track playing.
+    static std::string FormatSoundTrack(const std::string& label);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -29,6 +29,31 @@ constexpr int kDefaultHeight = 308;
 constexpr int kDefaultTop = 72;
 constexpr UINT kMenuTextLimit = 256;
 
+// A label as a menu item's text: an ampersand is itself, not a mnemonic,
+// and a tab would start the item's key column.
+std::string MenuText(const std::string& label) {
+    std::string text;
+    for (const char c : label) {
+        if (c == '&') text += "&&";
+        else text += c == '\t' ? ' ' : c;
+    }
+    return text;
+}
+
+// One item per track, checked where it plays or shows, greyed where it
+// cannot be shown; as many as the commands allow.
+void FillTrackMenu(CMenu& popup, const std::vector<CTavrinDoc::MediaTrack>& tracks, UINT first, UINT last) {
+    for (std::size_t i = 0; i < tracks.size() && first + i <= last; ++i) {
+        const UINT flags = MF_STRING | (tracks[i].enabled ? MF_CHECKED : 0) | (tracks[i].available ? 0 : MF_GRAYED);
+        popup.AppendMenu(flags, first + static_cast<UINT>(i), MenuText(tracks[i].label).c_str());
+    }
+}
+
+bool IsTrackCommand(UINT id) {
+    return id == ID_SUBTITLES_OFF || (id >= ID_SUBTITLE_TRACK_FIRST && id <= ID_SUBTITLE_TRACK_LAST) ||
+           (id >= ID_AUDIO_TRACK_FIRST && id <= ID_AUDIO_TRACK_LAST);
+}
+
 // A window is never made larger than the display can show: its back buffer
 // grows with it (a width of 20000 would cost gigabytes). The control file's
 // values stay as they were read; only the window is limited.
@@ -211,6 +236,47 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
             s_pHelpMenu->InsertMenu(0, MF_BYPOSITION | MF_STRING, IDS_TIP_COMMAND, tip.c_str());
         }
     }
+    AppendTrackMenus(*menu);
+}
+
+void CMainFrame::AppendTrackMenus(CMenu& menu) {
+    const std::string subtitles = LoadResourceString(IDS_SUBTITLES_MENU);
+    const std::string audio = LoadResourceString(IDS_AUDIO_MENU);
+    // The pop-ups of the last opening go; the open medium's come.
+    for (UINT i = menu.GetMenuItemCount(); i-- > 0 && i != UINT(-1);) {
+        std::string text;
+        menu.GetMenuString(i, text, MF_BYPOSITION);
+        if (text == subtitles || text == audio) menu.RemoveMenu(i, MF_BYPOSITION);
+    }
+    CTavrinDoc* doc = TavrinApp()->m_pDoc;
+    using Tracks = std::vector<CTavrinDoc::MediaTrack>;
+    const Tracks texts = doc ? doc->Tracks(kStreamGroupText) : Tracks();
+    const Tracks sounds = doc ? doc->Tracks(kStreamGroupAudio) : Tracks();
+    const bool anyShown = std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.enabled; });
+
+    m_subtitleMenu.DestroyMenu();
+    m_subtitleMenu.CreatePopupMenu();
+    FillTrackMenu(m_subtitleMenu, texts, ID_SUBTITLE_TRACK_FIRST, ID_SUBTITLE_TRACK_LAST);
+    if (!texts.empty()) {
+        m_subtitleMenu.AppendMenu(MF_SEPARATOR);
+        m_subtitleMenu.AppendMenu(MF_STRING | (anyShown ? 0 : MF_CHECKED), ID_SUBTITLES_OFF,
+                                  LoadResourceString(IDS_SUBTITLES_OFF_ITEM).c_str());
+    }
+    m_audioMenu.DestroyMenu();
+    m_audioMenu.CreatePopupMenu();
+    FillTrackMenu(m_audioMenu, sounds, ID_AUDIO_TRACK_FIRST, ID_AUDIO_TRACK_LAST);
+    menu.AppendMenu(MF_POPUP | (texts.empty() ? MF_GRAYED : 0),
+                    reinterpret_cast<std::uintptr_t>(m_subtitleMenu.GetSafeHmenu()), subtitles.c_str());
+    menu.AppendMenu(MF_POPUP | (sounds.empty() ? MF_GRAYED : 0),
+                    reinterpret_cast<std::uintptr_t>(m_audioMenu.GetSafeHmenu()), audio.c_str());
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
+    if (IsTrackCommand(id)) {
+        SendMessage(WM_COMMAND, id, 0);
+        return;
+    }
+    CFrameWnd::OnSysCommand(id, lParam);
 }
 
 void CMainFrame::OnClose() { OnExitPlayer(); }

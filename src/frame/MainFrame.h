@@ -7,6 +7,7 @@
 #include "frame/SeekStatusBar.h"
 #include "frame/TransportBar.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/Menu.h"
 #include "platform/afx/ToolBar.h"
 
 class CControlBar;
@@ -46,6 +47,9 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(CREATESTRUCT* cs) override;
     void OnInitMenu(CMenu* menu) override;
+    // The window menu's track items come back as system commands; they are
+    // the document's commands.
+    void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnClose() override;
     void OnRButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -58,4 +62,10 @@ private:
     // transport bar, before the frame's own.
     void DestroyBarWindows();
     BOOL CreateTransportBar();
+    // After the Help pop-up: "Subtitles" and "Audio" with the open medium's
+    // tracks, made again at each opening of the menu.
+    void AppendTrackMenus(CMenu& menu);
+
+    CMenu m_subtitleMenu;
+    CMenu m_audioMenu;
 };

@@ -42,6 +42,7 @@ template CComPtr<IBasicAudio> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IBasicVideo> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IVideoWindow> CTavrinDoc::Query(REFIID) const;
 template CComPtr<IMediaErrorInfo> CTavrinDoc::Query(REFIID) const;
+template CComPtr<IAMStreamSelect> CTavrinDoc::Query(REFIID) const;
 
 CMainFrame* CTavrinDoc::MainFrame() const { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 

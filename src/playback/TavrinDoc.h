@@ -98,6 +98,26 @@ public:
     BOOL ApplyRate();
     void StopAndRewind();
 
+    // The open medium's sound and subtitle tracks, in the graph's order.
+    struct MediaTrack {
+        long index = 0;         // in the graph's list of tracks
+        bool enabled = false;   // playing, or shown
+        bool available = true;  // false: listed but never shown (picture subtitles)
+        std::string label;      // for a menu: its title and language, or its number
+    };
+    std::vector<MediaTrack> Tracks(DWORD group) const;
+    // "Main (English)"; a track without tags is "Track 2".
+    static std::string TrackLabel(const std::string& language, const std::string& name, int ordinal);
+    // The label of the sound track playing when the medium has several; empty otherwise.
+    std::string PlayingSoundTrack() const;
+    // The n-th track of the group (kStreamGroupAudio, kStreamGroupText)
+    // plays or shows, from where the medium stands.
+    BOOL ChooseTrack(DWORD group, std::size_t n);
+    BOOL HideSubtitles();
+    void OnChooseSubtitleTrack(UINT id);
+    void OnChooseAudioTrack(UINT id);
+    void OnSubtitlesOff();
+
     // Graph events and group playback.
     void HandleGraphEvent();
     void RewindIfAtEnd();

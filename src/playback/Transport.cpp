@@ -43,6 +43,9 @@ BEGIN_MESSAGE_MAP(CTavrinDoc, CDocument)
     ON_COMMAND(ID_PLAY_VCD, OnPlayVcd)
     ON_COMMAND(ID_CONTROL, OnControl)
     ON_COMMAND(ID_INFORMATION, OnControl)
+    ON_COMMAND_RANGE(ID_SUBTITLE_TRACK_FIRST, ID_SUBTITLE_TRACK_LAST, OnChooseSubtitleTrack)
+    ON_COMMAND_RANGE(ID_AUDIO_TRACK_FIRST, ID_AUDIO_TRACK_LAST, OnChooseAudioTrack)
+    ON_COMMAND(ID_SUBTITLES_OFF, OnSubtitlesOff)
 END_MESSAGE_MAP()
 
 void CTavrinDoc::OnUpdatePlay(CCmdUI* ui) {
@@ -242,6 +245,7 @@ void CTavrinDoc::FillMediaPage(CTavrinPageMedia& page) const {
     page.m_nVolume = static_cast<int>(m_nVolume);
     page.m_nBalance = static_cast<int>(m_nBalance);
     page.m_bWindowless = m_bWindowless;
+    page.m_strSoundTrack = PlayingSoundTrack();
 }
 
 void CTavrinDoc::TakeFromSheet(CTavrinSheet& sheet) {

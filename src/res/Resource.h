@@ -46,6 +46,12 @@ inline constexpr UINT IDS_TIP_OF_THE_DAY = 109;
 inline constexpr UINT IDS_HELP_MENU = 113;
 // The message pane while a medium opens (the program's own text).
 inline constexpr UINT IDS_OPENING = 114;
+// The window menu's pop-ups of the medium's tracks.
+inline constexpr UINT IDS_SUBTITLES_MENU = 115;
+inline constexpr UINT IDS_AUDIO_MENU = 116;
+inline constexpr UINT IDS_SUBTITLES_OFF_ITEM = 117;
+// A track without a language or a title tag: "Track %d".
+inline constexpr UINT IDS_TRACK_NUMBER = 118;
 
 // Commands of the player.
 inline constexpr UINT ID_FILE_SAVE_NOTHING = 32773;
@@ -77,6 +83,14 @@ inline constexpr UINT ID_MENU_MESH_B = 32817;
 inline constexpr UINT ID_OPEN_FILES = 32818;
 inline constexpr UINT ID_TOGGLE_LOOP = 32819;
 inline constexpr UINT ID_TOGGLE_WINDOWLESS = 32821;
+// The window menu's track items (not in the block of 32816-32831, which
+// the string table holds in two languages): subtitles off, the n-th
+// subtitle track, the n-th sound track of the open medium.
+inline constexpr UINT ID_SUBTITLES_OFF = 32832;
+inline constexpr UINT ID_SUBTITLE_TRACK_FIRST = 32833;
+inline constexpr UINT ID_SUBTITLE_TRACK_LAST = 32847;
+inline constexpr UINT ID_AUDIO_TRACK_FIRST = 32848;
+inline constexpr UINT ID_AUDIO_TRACK_LAST = 32863;
 
 // Framework commands the player uses.
 inline constexpr UINT ID_FILE_NEW = 57600;

@@ -232,6 +232,37 @@ TEST_F(SheetTest, InformationComboHoldsTheTenLines) {
     });
 }
 
+// The sound track playing is named after the ten lines, only for a medium
+// that has more than one; the ten stay as they are.
+TEST_F(SheetTest, InformationNamesTheSoundTrackPlayingWhenThereAreSeveral) {
+    using Stream = platform::ScriptedGraph::Stream;
+    const struct {
+        std::vector<Stream> streams;
+        const char* line;  // null: no line after the ten
+    } cases[] = {
+        {{}, nullptr},
+        {{Stream{kStreamGroupAudio, "English", "Main", true}, Stream{kStreamGroupText, "English", "", true}}, nullptr},
+        {{Stream{kStreamGroupAudio, "English", "Main", false}, Stream{kStreamGroupAudio, "German", "Second", true}},
+         "audio  Second (German)"},
+        {{Stream{kStreamGroupAudio, "", "", true}, Stream{kStreamGroupAudio, "", "", false}}, "audio  Track 1"},
+    };
+    StartOn();
+    for (const auto& c : cases) {
+        // Each opening makes a graph with this case's tracks.
+        m_configure = [&](platform::ScriptedGraph& g) { g.streams = c.streams; };
+        ASSERT_TRUE(Doc()->OnOpenDocument((m_dir / "clip.mpg").c_str()));
+        OpenSheet([&](CTavrinSheet& sheet) {
+            CComboBox& info = sheet.m_pageMedia.m_infoCombo;
+            EXPECT_EQ(info.GetCount(), c.line ? 11 : 10);
+            EXPECT_EQ(info.GetLBText(9), "");
+            if (c.line) {
+                EXPECT_EQ(info.GetLBText(10), c.line);
+            }
+            return IDCANCEL;
+        });
+    }
+}
+
 TEST_F(SheetTest, LoopComboStoresTheCompletedSelection) {
     StartOn();
     OpenSheet([&](CTavrinSheet& sheet) {

@@ -115,6 +115,27 @@ BOOL CMenu::AppendMenu(UINT flags, std::uintptr_t newItem, const char* text) {
     return InsertMenu(UINT(-1), flags | MF_BYPOSITION, newItem, text);
 }
 
+BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
+    if (!m_data) return FALSE;
+    for (size_t i = 0; i < m_data->items.size(); ++i) {
+        const bool match = (flags & MF_BYPOSITION) ? i == position : m_data->items[i].id == position;
+        if (match) {
+            m_data->items.erase(m_data->items.begin() + static_cast<long>(i));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+UINT CMenu::GetMenuState(UINT item, UINT flags) const {
+    if (!m_data) return UINT(-1);
+    for (size_t i = 0; i < m_data->items.size(); ++i) {
+        const Item& it = m_data->items[i];
+        if ((flags & MF_BYPOSITION) ? i == item : (!it.popup && it.id == item)) return it.flags;
+    }
+    return UINT(-1);
+}
+
 namespace {
 void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen);
 }
@@ -144,13 +165,19 @@ void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen) {
             continue;
         }
         const QString text = QString::fromStdString(item.text).replace('\t', "\t");
+        const bool enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
         if (item.popup) {
             QMenu* sub = menu->addMenu(text);
+            sub->menuAction()->setEnabled(enabled);
             Fill(sub, *item.popup, chosen);
             continue;
         }
         QAction* action = menu->addAction(text);
-        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        action->setEnabled(enabled);
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
         const UINT id = item.id;
         QObject::connect(action, &QAction::triggered, [chosen, id] { *chosen = id; });
     }

@@ -49,6 +49,9 @@ public:
     // newItem is a command id, or an HMENU (as an integer) with MF_POPUP.
     BOOL InsertMenu(UINT position, UINT flags, std::uintptr_t newItem = 0, const char* text = nullptr);
     BOOL AppendMenu(UINT flags, std::uintptr_t newItem = 0, const char* text = nullptr);
+    BOOL RemoveMenu(UINT position, UINT flags);
+    // The item's flags (MF_CHECKED, MF_GRAYED, MF_POPUP, ...); UINT(-1) for no such item.
+    UINT GetMenuState(UINT item, UINT flags) const;
     // Shows the menu at a screen point; returns the chosen command or 0.
     UINT TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
 

@@ -62,6 +62,9 @@ void CFrameWnd::TrackSystemMenu() {
     case SC_MINIMIZE: win->showMinimized(); break;
     case SC_MAXIMIZE: win->showMaximized(); break;
     case SC_CLOSE: PostMessage(WM_CLOSE); break;
-    default: break;  // other items arrive as system commands nobody serves
+    // Other items arrive as system commands, which the window may serve.
+    default:
+        if (cmd != 0) SendMessage(WM_SYSCOMMAND, cmd, 0);
+        break;
     }
 }

@@ -79,6 +79,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_COMMAND: return OnCommand(wParam, lParam) ? 0 : Default();
     case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); return 0;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
     case WM_DROPFILES:
         if (m_impl) OnDropFiles(m_impl->droppedFiles.data(), m_impl->droppedFiles.size());
         return 0;
@@ -141,6 +142,7 @@ void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnTimer(std::uintptr_t) { Default(); }
 void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnDropFiles(const std::string*, std::size_t) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) {}

@@ -214,6 +214,9 @@ protected:
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnTimer(std::uintptr_t id);
     virtual void OnInitMenu(CMenu* menu);
+    // A command of the window menu other than the system's own (restore,
+    // move, size, minimize, maximize, close): nothing serves it by default.
+    virtual void OnSysCommand(UINT id, LPARAM lParam);
     virtual void OnDropFiles(const std::string* files, std::size_t count);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* scrollBar);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
