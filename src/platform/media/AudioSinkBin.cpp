@@ -3,8 +3,30 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform::media {
+
+namespace {
+// The system's output, or the pipeline POMREL_AUDIO_SINK describes in
+// gst-launch's words (for tests that listen to what is played, and for
+// recording it), when it is set and can be made.
+GstElement* MakeOutput() {
+    const char* description = std::getenv("POMREL_AUDIO_SINK");
+    if (!description || !*description) return gst_element_factory_make("autoaudiosink", nullptr);
+    GError* error = nullptr;
+    GstElement* output = gst_parse_bin_from_description(description, TRUE, &error);
+    if (!output) {
+        LOG_ERROR("media", "POMREL_AUDIO_SINK \"%s\" cannot be made (%s): the system's output plays instead",
+                  description, error ? error->message : "no reason given");
+        g_clear_error(&error);
+        return gst_element_factory_make("autoaudiosink", nullptr);
+    }
+    g_clear_error(&error);
+    LOG_DEBUG("media", "sound goes to \"%s\" (POMREL_AUDIO_SINK)", description);
+    return output;
+}
+}  // namespace
 
 AudioSinkBin MakeAudioSinkBin() {
     AudioSinkBin result;
@@ -12,7 +34,7 @@ AudioSinkBin MakeAudioSinkBin() {
     constexpr int kCount = 6;
     GstElement* elements[kCount] = {};
     for (int i = 0; i < kCount; ++i) {
-        elements[i] = gst_element_factory_make(names[i], nullptr);
+        elements[i] = i == kCount - 1 ? MakeOutput() : gst_element_factory_make(names[i], nullptr);
         if (!elements[i]) {
             LOG_ERROR("media", "the GStreamer element \"%s\" is missing", names[i]);
             for (int j = 0; j < i; ++j) gst_object_unref(gst_object_ref_sink(elements[j]));
