@@ -192,6 +192,7 @@ TEST(SubtitleTextTest, MarkupIsReadForStylesAndEntities) {
         {"stray </i>end", true, "stray end"},
         {"unclosed <i", true, "unclosed <i"},
         {"\n\nblank lines around\n\n", true, "blank lines around"},
+        {"<b>Styled</b> subtitle \n in two rows", true, "Styled subtitle / in two rows"},
         {"x < y & <i>z</i>", false, "x < y & <i>z</i>"},
         {"line one\r\nline two", false, "line one / line two"},
     };

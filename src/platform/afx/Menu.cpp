@@ -2,8 +2,13 @@
 
 #include "platform/afx/QtHandles.h"
 
+#include "platform/sys/Events.h"
+
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 #include <map>
 
@@ -138,7 +143,45 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const {
 
 namespace {
 void Fill(QMenu* menu, const CMenu::Data& data, UINT* chosen);
-}
+
+// Tells the event stream of each pop-up (the menu or one of its pop-ups)
+// once it has been painted after it was shown: its items, a checked one
+// marked with "*", mnemonic marks left out.
+class ShownMenus : public QObject {
+public:
+    using QObject::QObject;
+    void Watch(QMenu* menu) {
+        if (platform::EventsWatched()) menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(object);
+        if (!menu) return false;
+        if (event->type() == QEvent::Show) menu->setProperty("pomrelReported", false);
+        if (event->type() == QEvent::Paint && !menu->property("pomrelReported").toBool()) {
+            menu->setProperty("pomrelReported", true);
+            // After the paint is done and its pixels have gone out.
+            QTimer::singleShot(0, menu, [menu] { platform::PostEvent("menu", Items(menu)); });
+        }
+        return false;
+    }
+
+private:
+    static std::string Items(QMenu* menu) {
+        std::string items;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            QString text = action->text();
+            text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&'));
+            text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            if (!items.empty()) items += " | ";
+            items += (action->isChecked() ? "*" : "") + text.toStdString();
+        }
+        return items;
+    }
+};
+}  // namespace
 
 UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
     if (!m_data) return 0;
@@ -153,6 +196,9 @@ UINT CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) {
     QMenu menu(owner ? platform::WidgetFromHandle(owner->GetSafeHwnd()) : nullptr);
     UINT chosen = 0;
     Fill(&menu, *m_data, &chosen);
+    ShownMenus reporter;
+    reporter.Watch(&menu);
+    for (QMenu* sub : menu.findChildren<QMenu*>()) reporter.Watch(sub);
     menu.exec(QPoint(x, y));
     return chosen;
 }

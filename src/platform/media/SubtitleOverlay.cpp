@@ -277,8 +277,13 @@ std::vector<TextLine> ParseCueText(const std::string& text, bool markup) {
 std::string PlainCueText(const std::string& text, bool markup) {
     std::string plain;
     for (const TextLine& line : ParseCueText(text, markup)) {
+        std::string words;
+        for (const TextRun& run : line) words += run.text;
+        const std::size_t first = words.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        words = words.substr(first, words.find_last_not_of(" \t") - first + 1);
         if (!plain.empty()) plain += " / ";
-        for (const TextRun& run : line) plain += run.text;
+        plain += words;
     }
     return plain;
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# An MKV's SubRip track is on the screen at its time: the cue from 1 s to 8 s
+# of a 10-pictures-a-second film comes after about ten pictures and goes
+# about seventy later, and the picture's lower part then differs from the
+# same part once the cue has gone by the text's white faces and black
+# outline (the film is still colour bars at 75 %, so nothing else there is
+# white). The same for an ASS track styled with override tags.
+source "$E2E_LIB"
+source "$(dirname "$0")/film-lib.sh"
+e2e_start_display
+
+# The subtitle's picture and the one after it, of the lower part of the window.
+check_track() {
+  local film=$1 text=$2 win opened shown gone
+  cp "$E2E_MEDIA/$film" "$E2E_RUN/$film"
+  e2e_start_app "$film"
+  win=$(e2e_wait_main_window "$film")
+  e2e_wait_event opened "$film" >/dev/null
+  opened=$(e2e_mark)
+  shown=$(film_picture_after subtitle "^shown $text\$" 0)
+  e2e_shot "$E2E_WORK/with.png" "$win"
+  gone=$(film_picture_after subtitle '^hidden$' "$shown")
+  e2e_shot "$E2E_WORK/without.png" "$win"
+
+  # At its time: the pictures painted before the cue and while it stood.
+  local before during
+  before=$(awk -v upto="$shown" '$1 + 0 < upto + 0 && $2 == "painted"' "$E2E_EVENTS" | wc -l)
+  during=$(awk -v from="$shown" -v upto="$gone" '$1 + 0 >= from + 0 && $1 + 0 < upto + 0 && $2 == "painted"' "$E2E_EVENTS" | wc -l)
+  e2e_note "$film: \"$text\" after $before pictures, for $during pictures"
+  [ "$before" -ge 8 ] && [ "$before" -le 20 ] || e2e_fail "$film: the cue of 1 s came after $before pictures"
+  [ "$during" -ge 60 ] && [ "$during" -le 80 ] || e2e_fail "$film: the cue of 7 s stood for $during pictures"
+
+  # The view, without the status bar below it (its slider moves).
+  local WW WH
+  read -r WW <<<"$(identify -format %w "$E2E_WORK/without.png")"
+  WH=$(film_view_height "$E2E_WORK/without.png")
+  [ "$WH" -gt 100 ] || e2e_fail "$film: no view found in the window ($WH rows)"
+  e2e_crop "$E2E_WORK/with.png" 0 $((WH * 2 / 3)) "$WW" $((WH / 3)) "$E2E_WORK/with-low.png"
+  e2e_crop "$E2E_WORK/without.png" 0 $((WH * 2 / 3)) "$WW" $((WH / 3)) "$E2E_WORK/without-low.png"
+  local white white_after differing
+  white=$(film_white_pixels "$E2E_WORK/with-low.png")
+  white_after=$(film_white_pixels "$E2E_WORK/without-low.png")
+  differing=$(e2e_pixels_differing "$E2E_WORK/with-low.png" "$E2E_WORK/without-low.png")
+  e2e_note "$film: $white white pixels with the cue, $white_after after it, $differing pixels differ"
+  [ "$white" -gt 50 ] || e2e_fail "$film: no text on the screen with the cue ($white white pixels)"
+  [ "$white_after" -eq 0 ] || e2e_fail "$film: text stays after the cue ($white_after white pixels)"
+  [ "$differing" -gt 300 ] || e2e_fail "$film: the picture with the cue differs in only $differing pixels"
+  # Nothing but the lower part changes.
+  e2e_crop "$E2E_WORK/with.png" 0 0 "$WW" $((WH / 2)) "$E2E_WORK/with-high.png"
+  e2e_crop "$E2E_WORK/without.png" 0 0 "$WW" $((WH / 2)) "$E2E_WORK/without-high.png"
+  differing=$(e2e_pixels_differing "$E2E_WORK/with-high.png" "$E2E_WORK/without-high.png")
+  [ "$differing" -lt 50 ] || e2e_fail "$film: the upper half differs in $differing pixels"
+  e2e_key ctrl+e
+  e2e_wait_exit >/dev/null
+}
+
+check_track film-tracks.mkv "Embedded subtitle"
+if [ -e "$E2E_MEDIA/film-ass.mkv" ]; then
+  check_track film-ass.mkv "Styled subtitle / in two rows"
+else
+  e2e_note "no ASS film (FFmpeg was missing when the test media were made)"
+fi
+echo "PASS"
