@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# What subtitles cost: the same 10 s of 720p H.264 (8-bit 4:2:0, with AAC)
+# played to the end at the video's own size with a SubRip track that shows
+# a cue all the time (two lines, a new one every 2 s) and without it, by
+# the player, gst-play-1.0 (its text overlay, ximagesink) and mpv (libass,
+# x11 output), in alternating rounds; CPU (user + system) as medians, and
+# for each program the ratio with subtitles to without. The aim for ours:
+# within 5 %.
+# Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/subtitle-cpu.sh BUILD_DIR
+# ROUNDS sets the rounds (default 5). Needs gst-play-1.0
+# (gstreamer1.0-plugins-base-apps), ximagesink (gstreamer1.0-x), mpv, FFmpeg
+# and GNU time; they are installed when missing.
+set -euo pipefail
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$0" "$@"
+fi
+build=$(cd "${1:?usage: subtitle-cpu.sh BUILD_DIR}" && pwd)
+rounds=${ROUNDS:-5}
+for p in gstreamer1.0-plugins-base-apps gstreamer1.0-x mpv ffmpeg time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p" >/dev/null
+done
+export GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '[control]\nautoexit=true\nfixed=false\n' >"$work/own.ini"
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+# The clip once, and the same streams with a subtitle track beside them.
+gst-launch-1.0 -q matroskamux name=mux ! filesink location="$work/plain.mkv" \
+  videotestsrc pattern=ball num-buffers=300 ! video/x-raw,width=1280,height=720,framerate=30/1,format=I420 \
+    ! x264enc speed-preset=veryfast key-int-max=60 ! h264parse ! mux. \
+  audiotestsrc num-buffers=431 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
+    ! audioconvert ! avenc_aac ! aacparse ! mux. >/dev/null
+for i in 0 1 2 3 4; do
+  printf '%d\n00:00:%02d,000 --> 00:00:%02d,000\nThe %d. line of what is said, long enough for a film\nand a second line under it\n\n' \
+    $((i + 1)) $((i * 2)) $((i * 2 + 2)) $((i + 1))
+done >"$work/cues.srt"
+ffmpeg -v error -y -i "$work/plain.mkv" -i "$work/cues.srt" -map 0 -map 1 -c copy "$work/subtitled.mkv"
+
+players=(pomrel gst-play-1.0 mpv)
+# run PLAYER FILE: the CPU seconds of one run to the end.
+run() {
+  local player=$1 file=$2
+  case $player in
+    pomrel)
+      (cd "$work" && XDG_CONFIG_HOME="$work/cfg" \
+        /usr/bin/time -o "$work/time" -f "%U %S" "$build/bin/pomrel" "$file" /c own.ini >/dev/null 2>&1) || true ;;
+    gst-play-1.0)
+      /usr/bin/time -o "$work/time" -f "%U %S" \
+        gst-play-1.0 --videosink=ximagesink --no-interactive -q "$file" >/dev/null 2>&1 || true ;;
+    mpv)
+      /usr/bin/time -o "$work/time" -f "%U %S" \
+        mpv --no-config --vo=x11 --ao=null --really-quiet "$file" >/dev/null 2>&1 || true ;;
+  esac
+  awk '{ printf "%.2f\n", $1 + $2 }' "$work/time"
+  sleep 0.5
+}
+
+echo "== 10 s of 720p H.264 to the end at its own size, with a SubRip track showing and without: medians of $rounds rounds"
+echo "   ours: $build/bin/pomrel FILE /c own.ini   (own.ini: [control] autoexit=true, fixed=false)"
+echo "   gst-play-1.0 --videosink=ximagesink --no-interactive -q FILE"
+echo "   mpv --no-config --vo=x11 --ao=null --really-quiet FILE"
+echo "   each under /usr/bin/time -f '%U %S' (CPU: user + system)"
+declare -A cpu=()
+for _ in $(seq "$rounds"); do
+  for player in "${players[@]}"; do
+    for kind in plain subtitled; do
+      cpu[$player.$kind]+="$(run "$player" "$work/$kind.mkv") "
+    done
+  done
+done
+printf '%-14s %14s %14s %16s\n' player "CPU s, none" "CPU s, shown" "shown / none"
+for player in "${players[@]}"; do
+  read -r -a plain <<<"${cpu[$player.plain]}"
+  read -r -a shown <<<"${cpu[$player.subtitled]}"
+  awk -v who="$player" -v p="$(median "${plain[@]}")" -v s="$(median "${shown[@]}")" \
+    'BEGIN { printf "%-14s %14.2f %14.2f %16.3f\n", who, p, s, s / p }'
+done
+echo "-- every run"
+for player in "${players[@]}"; do
+  echo "$player: none ${cpu[$player.plain]}; shown ${cpu[$player.subtitled]}"
+done
