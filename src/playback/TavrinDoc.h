@@ -117,6 +117,10 @@ public:
     void OnChooseSubtitleTrack(UINT id);
     void OnChooseAudioTrack(UINT id);
     void OnSubtitlesOff();
+    // The keys' way through the tracks: subtitles go on to the next track,
+    // from the last to none and from none to the first; sound goes round.
+    void OnNextSubtitles();
+    void OnNextAudio();
 
     // Graph events and group playback.
     void HandleGraphEvent();

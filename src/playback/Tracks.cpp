@@ -81,3 +81,23 @@ BOOL CTavrinDoc::HideSubtitles() {
 void CTavrinDoc::OnChooseSubtitleTrack(UINT id) { ChooseTrack(kStreamGroupText, id - ID_SUBTITLE_TRACK_FIRST); }
 void CTavrinDoc::OnChooseAudioTrack(UINT id) { ChooseTrack(kStreamGroupAudio, id - ID_AUDIO_TRACK_FIRST); }
 void CTavrinDoc::OnSubtitlesOff() { HideSubtitles(); }
+
+void CTavrinDoc::OnNextSubtitles() {
+    const std::vector<MediaTrack> tracks = Tracks(kStreamGroupText);
+    const auto shown = std::find_if(tracks.begin(), tracks.end(), [](const MediaTrack& t) { return t.enabled; });
+    // Tracks that cannot be shown are passed over.
+    for (auto next = shown == tracks.end() ? tracks.begin() : shown + 1; next != tracks.end(); ++next)
+        if (next->available) {
+            ChooseTrack(kStreamGroupText, static_cast<std::size_t>(next - tracks.begin()));
+            return;
+        }
+    if (shown != tracks.end()) HideSubtitles();
+}
+
+void CTavrinDoc::OnNextAudio() {
+    const std::vector<MediaTrack> tracks = Tracks(kStreamGroupAudio);
+    if (tracks.size() < 2) return;
+    const auto playing = std::find_if(tracks.begin(), tracks.end(), [](const MediaTrack& t) { return t.enabled; });
+    const std::size_t next = playing == tracks.end() ? 0 : std::size_t(playing - tracks.begin() + 1) % tracks.size();
+    ChooseTrack(kStreamGroupAudio, next);
+}

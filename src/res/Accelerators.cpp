@@ -45,6 +45,8 @@ constexpr ACCEL kAccelerators[] = {
     {C, 'Z', ID_EDIT_UNDO},
     {A, VK_BACK, ID_EDIT_UNDO},
     {S, VK_F6, ID_PREV_PANE},
+    {V, 'V', ID_NEXT_SUBTITLES},
+    {V, 'B', ID_NEXT_AUDIO},
 };
 
 }  // namespace

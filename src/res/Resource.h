@@ -91,6 +91,10 @@ inline constexpr UINT ID_SUBTITLE_TRACK_FIRST = 32833;
 inline constexpr UINT ID_SUBTITLE_TRACK_LAST = 32847;
 inline constexpr UINT ID_AUDIO_TRACK_FIRST = 32848;
 inline constexpr UINT ID_AUDIO_TRACK_LAST = 32863;
+// Keys V and B: the next subtitle track (after the last, none), the next
+// sound track.
+inline constexpr UINT ID_NEXT_SUBTITLES = 32864;
+inline constexpr UINT ID_NEXT_AUDIO = 32865;
 
 // Framework commands the player uses.
 inline constexpr UINT ID_FILE_NEW = 57600;

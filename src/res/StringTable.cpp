@@ -18,6 +18,8 @@ constexpr platform::StringEntry kStrings[] = {
     {IDS_SUBTITLES_OFF_ITEM, Language::Neutral, "&Off"},
     {IDS_TRACK_NUMBER, Language::Neutral, "Track %d"},
     {ID_SUBTITLES_OFF, Language::Neutral, "Hide the subtitles\nSubtitles off"},
+    {ID_NEXT_SUBTITLES, Language::Neutral, "Show the next subtitle track, or none after the last\nSubtitles (V)"},
+    {ID_NEXT_AUDIO, Language::Neutral, "Play the next sound track\nAudio (B)"},
     {ID_INFORMATION, Language::Neutral, "Display Information\nInformation (Ctrl-I) "},
     {ID_PLAY, Language::Neutral, "Play\nPlay (F2)"},
     {ID_PAUSE, Language::Neutral, "Pause\nPause (F3)"},

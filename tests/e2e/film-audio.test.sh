@@ -4,7 +4,7 @@
 # (POMREL_AUDIO_SINK), and its pitch, read from the newest quarter second,
 # goes from the first track's 440 Hz to the second's 1000 Hz while the
 # medium plays on, never opened again. The menu then shows the second
-# track checked.
+# track checked, and B goes back to the first.
 E2E_NO_WM=1
 source "$E2E_LIB"
 source "$(dirname "$0")/film-lib.sh"
@@ -41,6 +41,15 @@ items=$(film_open_window_menu "$win")
 items=$(film_open_popup a 'Second')
 [ "$items" = "Main (English) | *Second (German)" ] || e2e_fail "after the choice the Audio pop-up holds \"$items\""
 xdotool key Escape Escape
+mark=$(e2e_mark)
+e2e_focus "$win"
+xdotool key b
+e2e_wait_event stream '^audio 0$' 10 "$mark" >/dev/null
+size=$(stat -c %s "$sound")
+film_wait_size "$sound" $((size + rate * 2))
+again=$(film_pitch "$sound" 0.25 "$rate")
+e2e_note "after B: $again Hz"
+[ "$again" -ge 420 ] && [ "$again" -le 460 ] || e2e_fail "after B the sound is at $again Hz, not 440"
 e2e_key ctrl+e
 e2e_wait_exit >/dev/null
 echo "PASS"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Subtitles from a SubRip file beside an MP4, named as the film is, show on
 # the picture; Alt+Space, Subtitles, Off takes them away at once, and the
-# window menu then shows Off checked.
+# window menu then shows Off checked; V brings them back.
 E2E_NO_WM=1
 source "$E2E_LIB"
 source "$(dirname "$0")/film-lib.sh"
@@ -43,6 +43,11 @@ items=$(film_open_window_menu "$win")
 items=$(film_open_popup b 'Off$')
 [ "$items" = "night.srt | *Off" ] || e2e_fail "after Off the Subtitles pop-up holds \"$items\""
 xdotool key Escape Escape
+mark=$(e2e_mark)
+e2e_focus "$win"
+xdotool key v
+e2e_wait_event stream '^text 0$' 10 "$mark" >/dev/null
+e2e_wait_event subtitle '^shown Subtitles beside the film$' 10 "$mark" >/dev/null
 e2e_key ctrl+e
 e2e_wait_exit >/dev/null
 echo "PASS"

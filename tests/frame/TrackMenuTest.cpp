@@ -119,6 +119,33 @@ TEST_F(TrackMenuTest, ChoosingATrackOrOffReachesTheGraph) {
     EXPECT_EQ(LogSince(mark), (std::vector<std::string>{"Enable 1 1", "Enable 4 1", "Enable 4 0"}));
 }
 
+// V goes through the subtitle tracks that can be shown and then none; B
+// goes round the sound tracks.
+TEST_F(TrackMenuTest, TheKeysGoOnToTheNextTrack) {
+    m_configure = [](platform::ScriptedGraph& g) { g.streams = Film(); };
+    StartOn();
+    const auto shownText = [&] {
+        for (std::size_t i = 3; i < 6; ++i)
+            if (Graph()->streams[i].enabled) return int(i);
+        return -1;
+    };
+    const auto playing = [&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (Graph()->streams[i].enabled) return int(i);
+        return -1;
+    };
+    const int subtitles[] = {4, -1, 3, 4};  // the picture track (5) is passed over
+    for (const int expected : subtitles) {
+        Frame()->SendMessage(WM_COMMAND, ID_NEXT_SUBTITLES, 0);
+        EXPECT_EQ(shownText(), expected);
+    }
+    const int sounds[] = {1, 2, 0, 1};
+    for (const int expected : sounds) {
+        Frame()->SendMessage(WM_COMMAND, ID_NEXT_AUDIO, 0);
+        EXPECT_EQ(playing(), expected);
+    }
+}
+
 TEST_F(TrackMenuTest, AMediumWithoutTracksGreysThePopUps) {
     StartOn();
     CMenu* menu = OpenWindowMenu();

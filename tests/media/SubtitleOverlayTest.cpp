@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <string>
@@ -238,6 +239,27 @@ TEST(SubtitleDrawingTest, ACueIsDrawnAtTheBottomCentreAndNowhereElse) {
     const QRect largeBox = Changed(Grey(1280, 720), large);
     EXPECT_NEAR(double(largeBox.height()) / box.height(), 2.0, 0.25);
     EXPECT_NEAR(double(largeBox.width()) / box.width(), 2.0, 0.25);
+}
+
+// What the cues covered, put back, gives the picture as it was: a picture
+// that cannot be made again is drawn again from it.
+TEST(SubtitleDrawingTest, WhatTheCuesCoveredIsKept) {
+    SubtitleOverlay overlay;
+    overlay.Add(Cue(0, 1000, "low"));
+    overlay.Add(Cue(0, 1000, "a higher and wider cue"));
+    QImage clean(480, 270, QImage::Format_RGB32);
+    for (int y = 0; y < clean.height(); ++y)
+        for (int x = 0; x < clean.width(); ++x) clean.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QImage picture = clean;
+    std::vector<platform::media::PicturePatch> under;
+    ASSERT_TRUE(overlay.DrawOver(picture, 500 * kMs, &under));
+    ASSERT_EQ(under.size(), 2u);
+    EXPECT_NE(picture, clean);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const auto& patch : under) painter.drawImage(patch.at, patch.pixels);
+    painter.end();
+    EXPECT_EQ(picture, clean);
 }
 
 TEST(SubtitleDrawingTest, NothingIsDrawnOutsideACueOrWhenHidden) {

@@ -3,6 +3,7 @@
 // subtitles hidden on a paused picture; and interlaced video deinterlaced.
 #include "MediaTestSupport.h"
 
+#include "platform/media/FrameStore.h"
 #include "platform/media/GstGraph.h"
 #include "platform/media/MediaHooks.h"
 
@@ -207,26 +208,41 @@ TEST(Tracks, TheChosenSoundTrackIsHeardAtOnce) {
 }
 
 // A paused picture shows its cue, loses it when subtitles are hidden and
-// gets it back when they are shown: the picture is drawn again each time.
+// gets it back when they are shown: the picture is drawn again each time,
+// whether the store made it (at the video's own size) or GStreamer's scaler
+// (for a view larger than the video).
 TEST(Tracks, SubtitlesComeAndGoOnAPausedPicture) {
-    auto graph = NewRealGraph();
-    ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
-    auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
-    auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
-    const auto white = [&] { return WhitePixelsAtTheBottom(platform::media::ShownPicture(graph)); };
-    EXPECT_EQ(white(), 0);  // no cue at the start
-    ASSERT_EQ(position->put_CurrentPosition(1.5), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return white() > 50; }, 5000));
-    ASSERT_EQ(select->Enable(2, 0), S_OK);
-    EXPECT_FALSE(Enabled(select, 2));
-    ASSERT_TRUE(PumpUntil([&] { return white() == 0; }, 3000));
-    ASSERT_EQ(select->Enable(2, AMSTREAMSELECTENABLE_ENABLE), S_OK);
-    EXPECT_TRUE(Enabled(select, 2));
-    ASSERT_TRUE(PumpUntil([&] { return white() > 50; }, 5000));
-    // A new medium shows its subtitles, whatever the last one's choice.
-    ASSERT_EQ(select->Enable(2, 0), S_OK);
-    ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
-    EXPECT_TRUE(Enabled(select, 2));
+    for (const QSize view : {QSize(), QSize(640, 480)}) {
+        auto graph = NewRealGraph();
+        auto* real = dynamic_cast<platform::media::GstGraph*>(graph.p());
+        ASSERT_TRUE(real);
+        real->Frames().SetViewSize(view);
+        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
+        auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
+        auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
+        const auto picture = [&] { return platform::media::ShownPicture(graph); };
+        const auto white = [&] { return WhitePixelsAtTheBottom(picture()); };
+        ASSERT_TRUE(PumpUntil([&] { return view.isEmpty() || picture().width() == 640; }, 5000));
+        EXPECT_EQ(white(), 0);  // no cue at the start
+        ASSERT_EQ(position->put_CurrentPosition(1.5), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return white() > 50; }, 5000)) << view.width();
+        const QImage withCue = picture();
+        ASSERT_EQ(select->Enable(2, 0), S_OK);
+        EXPECT_FALSE(Enabled(select, 2));
+        ASSERT_TRUE(PumpUntil([&] { return white() == 0; }, 3000)) << view.width();
+        const QImage without = picture();
+        // The text gone, and nothing else changed.
+        EXPECT_EQ(without.copy(0, 0, without.width(), without.height() / 2),
+                  withCue.copy(0, 0, withCue.width(), withCue.height() / 2));
+        ASSERT_EQ(select->Enable(2, AMSTREAMSELECTENABLE_ENABLE), S_OK);
+        EXPECT_TRUE(Enabled(select, 2));
+        ASSERT_TRUE(PumpUntil([&] { return white() > 50; }, 5000)) << view.width();
+        EXPECT_EQ(picture(), withCue);
+        // A new medium shows its subtitles, whatever the last one's choice.
+        ASSERT_EQ(select->Enable(2, 0), S_OK);
+        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
+        EXPECT_TRUE(Enabled(select, 2));
+    }
 }
 
 // How much a picture's rows disagree with the rows beside them: the mean of

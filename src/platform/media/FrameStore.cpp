@@ -8,12 +8,14 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPainter>
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace platform::media {
@@ -145,17 +147,33 @@ bool FrameStore::Put(GstSample* sample) {
     const std::int64_t time = RunningTimeOf(sample);
     if (IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info))) return ConvertFrame(sample, info, time);
     if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) return false;
+    return ShowMapped(sample, info, time);
+}
+
+bool FrameStore::ShowMapped(GstSample* sample, const GstVideoInfo& info, std::int64_t time) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
     auto* mapped = new MappedFrame{};
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+    GstVideoInfo mapInfo = info;
+    if (!gst_video_frame_map(&mapped->frame, &mapInfo, buffer, GST_MAP_READ)) {
         delete mapped;
         return false;
     }
     mapped->sample = gst_sample_ref(sample);
     // BGRx in memory is Qt's RGB32 on a little-endian machine.
-    QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
-                 GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
-                 ReleaseMappedFrame, mapped);
-    Show(std::move(image), false, time);
+    const QImage frame(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                       GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                       GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, ReleaseMappedFrame, mapped);
+    if (!m_subtitles->AnyDue(time)) {
+        Show(frame, false, time);
+        return true;
+    }
+    // The frame is shared with the sink, so subtitles go over a copy; made
+    // in the output's memory, it is the only copy the output needs.
+    QImage canvas = TakeCanvas(frame.size());
+    if (canvas.isNull()) return false;
+    const std::size_t row = std::size_t(frame.width()) * 4;
+    for (int y = 0; y < frame.height(); ++y) std::memcpy(canvas.scanLine(y), frame.constScanLine(y), row);
+    Show(std::move(canvas), true, time);
     return true;
 }
 
@@ -184,7 +202,7 @@ QSize FrameStore::TargetSize(const GstVideoInfo& info) const {
     return size.isEmpty() || size.width() > own.width() || size.height() > own.height() ? own : size;
 }
 
-bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time, std::uint64_t replaces) {
+bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time) {
     GstVideoFrame frame;
     GstVideoInfo mapInfo = info;
     if (!gst_video_frame_map(&frame, &mapInfo, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
@@ -199,7 +217,7 @@ bool FrameStore::ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::
     }
     gst_video_frame_unmap(&frame);
     if (!done) return false;
-    Show(std::move(image), true, time, replaces);
+    Show(std::move(image), true, time);
     return true;
 }
 
@@ -207,11 +225,10 @@ void FrameStore::Show(QImage image, bool ownPixels, std::int64_t time, std::uint
     platform::MarkStartup("picture decoded");
     // Here the picture is finished, at the view's size in device pixels, and
     // only the store holds it: what is drawn over every picture is drawn
-    // into it now, before the current image and the output have it. A
-    // mapped frame is read-only: drawing over it paints a copy, and the
-    // frame stays clean for a redraw.
-    Overlaid overlaid{time, ownPixels ? QImage() : image};
-    m_subtitles->DrawOver(image, time);
+    // into it now, before the current image and the output have it. What
+    // the subtitles cover is kept, for a redraw without them.
+    Overlaid overlaid{time, {}};
+    m_subtitles->DrawOver(image, time, &overlaid.under);
     if (const std::optional<Picture> picture = Keep(std::move(image), ownPixels, std::move(overlaid), replaces))
         Present(*picture);
 }
@@ -387,26 +404,26 @@ void FrameStore::Refit() {
 }
 
 void FrameStore::Redraw() {
+    QImage latest;
     Overlaid overlaid;
     std::uint64_t serial = 0;
-    bool own = false;
     {
         std::lock_guard lock(m_lock);
         if (m_image.isNull()) return;
+        latest = m_image;
         overlaid = m_overlaid;
         serial = m_serial;
-        own = m_imageOwned;
     }
-    if (!own) {
-        if (!overlaid.clean.isNull()) Show(overlaid.clean, false, overlaid.time, serial);
-        return;
+    // A copy of the picture as it was before the subtitles: the one on the
+    // screen stays as it is until this one replaces it.
+    QImage clean = latest.copy();
+    if (clean.isNull()) return;
+    {
+        QPainter painter(&clean);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const PicturePatch& patch : overlaid.under) painter.drawImage(patch.at, patch.pixels);
     }
-    GstSample* source = Source();
-    if (!source) return;
-    GstVideoInfo info;
-    if (gst_video_info_from_caps(&info, gst_sample_get_caps(source)) && IsConvertedHere(GST_VIDEO_INFO_FORMAT(&info)))
-        ConvertFrame(source, info, overlaid.time, serial);
-    gst_sample_unref(source);
+    Show(std::move(clean), true, overlaid.time, serial);
 }
 
 QSize FrameStore::ScaledSize() const {

@@ -132,23 +132,24 @@ private:
     // goes out. `replaces`, when not 0, is the serial of the picture it is
     // made again for: it is dropped when a newer one came meanwhile.
     void Show(QImage image, bool ownPixels, std::int64_t time, std::uint64_t replaces = 0);
-    // A picture's running time and, when its pixels are a mapped frame's
-    // (a store's own picture is made again instead), the frame before
-    // anything was drawn over it.
+    // What the subtitles covered in a picture, and its running time.
     struct Overlaid {
         std::int64_t time = -1;
-        QImage clean;
+        std::vector<PicturePatch> under;
     };
     // Null when the picture was made again for one that a newer replaced.
     std::optional<Picture> Keep(QImage image, bool ownPixels, Overlaid overlaid, std::uint64_t replaces);
-    // The newest picture made again, as it was before anything was drawn
-    // over it, and shown with what the overlay shows now.
+    // The newest picture again, as it was before anything was drawn over
+    // it, and shown with what the overlay shows now.
     void Redraw();
+    // A frame GStreamer made, as the store shows it: its mapped pixels, or a
+    // copy in a canvas of the output's when subtitles go over it.
+    bool ShowMapped(GstSample* sample, const GstVideoInfo& info, std::int64_t time);
     void Present(const Picture& picture);
     void ReportFailure(const std::shared_ptr<VideoOutput>& output, const std::string& why);
     std::shared_ptr<VideoOutput> CurrentOutput() const;
     QImage TakeCanvas(const QSize& size);
-    bool ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time, std::uint64_t replaces = 0);
+    bool ConvertFrame(GstSample* sample, const GstVideoInfo& info, std::int64_t time);
     QSize TargetSize(const GstVideoInfo& info) const;
     void Refit();
 

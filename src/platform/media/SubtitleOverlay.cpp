@@ -409,6 +409,11 @@ std::vector<std::uint64_t> SubtitleOverlay::DueIdsLocked(std::int64_t runningTim
     return ids;
 }
 
+bool SubtitleOverlay::AnyDue(std::int64_t runningTime) const {
+    std::lock_guard lock(m_lock);
+    return !DueIdsLocked(runningTime).empty();
+}
+
 std::vector<std::string> SubtitleOverlay::DueAt(std::int64_t time) const {
     std::lock_guard lock(m_lock);
     std::vector<std::string> texts;
@@ -437,7 +442,7 @@ void SubtitleOverlay::Report(const std::vector<const Entry*>& due) {
     platform::PostEvent("subtitle", "shown " + texts);
 }
 
-bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time) {
+bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time, std::vector<PicturePatch>* under) {
     // `time` is the picture's running time.
     const QImage::Format format = picture.format();
     const bool paintable = !picture.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
@@ -486,14 +491,22 @@ bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time) {
     }
     if (due.empty() || !paintable) return false;
     // The earliest cue lowest, later ones stacked above it.
-    QPainter painter(&picture);
+    std::vector<QPoint> places;
     int bottom = picture.height() - int(std::lround(picture.height() * kMarginShare));
-    bool drawn = false;
     for (const Due& d : due) {
-        if (d.image.isNull()) continue;
         const int top = std::max(0, bottom - d.image.height());
-        painter.drawImage(QPoint((picture.width() - d.image.width()) / 2, top), d.image);
-        bottom = top;
+        places.emplace_back((picture.width() - d.image.width()) / 2, top);
+        if (!d.image.isNull()) bottom = top;
+    }
+    if (under) {
+        for (std::size_t i = 0; i < due.size(); ++i)
+            if (!due[i].image.isNull()) under->push_back({places[i], picture.copy(QRect(places[i], due[i].image.size()))});
+    }
+    QPainter painter(&picture);
+    bool drawn = false;
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        if (due[i].image.isNull()) continue;
+        painter.drawImage(places[i], due[i].image);
         drawn = true;
     }
     return drawn;

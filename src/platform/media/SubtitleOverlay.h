@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 #include <cstdint>
@@ -72,6 +73,12 @@ std::string PlainCueText(const std::string& text, bool markup);
 // just large enough. Null for a cue without visible text.
 QImage RenderCue(const std::vector<TextLine>& lines, const QSize& picture);
 
+// Pixels of a picture as they were before a cue was drawn over them.
+struct PicturePatch {
+    QPoint at;
+    QImage pixels;
+};
+
 class SubtitleOverlay {
 public:
     SubtitleOverlay() = default;
@@ -91,15 +98,18 @@ public:
 
     // The thread that made the picture: blends in the cues due at its
     // running time (negative: none is), bottom centre. Returns whether any
-    // was drawn.
+    // was drawn; `under`, when given, receives what the cues covered.
     // A picture that cannot be painted on (not 32-bit) is left alone.
-    bool DrawOver(QImage& picture, std::int64_t runningTime);
+    bool DrawOver(QImage& picture, std::int64_t runningTime, std::vector<PicturePatch>* under = nullptr);
 
     // Called after a cue came, the cues were dropped or shown changed, when
     // that alters what the last picture drawn over should show (a paused
     // picture, which no newer one replaces). From the thread of the change,
     // with no lock of the overlay held.
     void SetChangeListener(std::function<void()> listener);
+
+    // Whether a picture at this running time gets any cue drawn over it.
+    bool AnyDue(std::int64_t runningTime) const;
 
     // What is due at a stream time: the texts of the cues, in the order drawn.
     std::vector<std::string> DueAt(std::int64_t streamTime) const;
