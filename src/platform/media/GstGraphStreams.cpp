@@ -126,7 +126,8 @@ HRESULT GstGraph::Enable(long index, DWORD flags) {
     SubtitleOverlay& subtitles = *m_frames->Subtitles();
     if (!enable) {
         // Hiding another track than the one shown changes nothing.
-        if (number == current) subtitles.SetShown(false);
+        if (number != current || !subtitles.Shown()) return S_OK;
+        subtitles.SetShown(false);
         platform::PostEvent("stream", "text off");
         return S_OK;
     }

@@ -349,6 +349,7 @@ void SubtitleOverlay::Add(SubtitleCue cue) {
         if (it->cue.start != cue.start) break;
         if (it->cue.text == cue.text && it->cue.end == cue.end) return;
     }
+    m_longest = std::max(m_longest, cue.end < 0 ? kOpenCueNs : cue.end - cue.start);
     Entry entry{m_nextId++, cue, ParseCueText(cue.text, cue.markup)};
     m_cues.insert(later, std::move(entry));
     if (m_cues.size() > kMaxCues) m_cues.erase(m_cues.begin());
@@ -358,6 +359,7 @@ void SubtitleOverlay::Add(SubtitleCue cue) {
 void SubtitleOverlay::Clear() {
     std::unique_lock lock(m_lock);
     m_cues.clear();
+    m_longest = 0;
     NotifyIfStale(lock);
 }
 
@@ -375,6 +377,7 @@ bool SubtitleOverlay::Shown() const {
 void SubtitleOverlay::Reset() {
     std::lock_guard lock(m_lock);
     m_cues.clear();
+    m_longest = 0;
     m_rendered.clear();
     m_timeline = {};
     m_shown = true;
@@ -391,7 +394,10 @@ std::vector<const SubtitleOverlay::Entry*> SubtitleOverlay::DueLocked(std::int64
     // `time` is the stream time.
     std::vector<const Entry*> due;
     if (!m_shown || time < 0) return due;
-    for (std::size_t i = 0; i < m_cues.size() && m_cues[i].cue.start <= time; ++i) {
+    // Only cues that began within the longest cue's length can still stand.
+    const auto first = std::lower_bound(m_cues.begin(), m_cues.end(), time - m_longest,
+                                        [](const Entry& e, std::int64_t start) { return e.cue.start < start; });
+    for (auto i = std::size_t(first - m_cues.begin()); i < m_cues.size() && m_cues[i].cue.start <= time; ++i) {
         const SubtitleCue& cue = m_cues[i].cue;
         std::int64_t end = cue.end;
         if (end < 0) {

@@ -134,6 +134,7 @@ private:
 
     mutable std::mutex m_lock;
     std::vector<Entry> m_cues;  // by start
+    std::int64_t m_longest = 0;  // the longest cue's length: how far back a due cue can start
     std::uint64_t m_nextId = 1;
     bool m_shown = true;
     SubtitleTimeline m_timeline;
