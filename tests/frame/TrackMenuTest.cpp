@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 
 #include "platform/afx/Menu.h"
+#include "platform/sys/Seams.h"
 #include "res/Resource.h"
 
 #include <algorithm>
@@ -58,10 +59,8 @@ protected:
 
     // Opens the window menu as Alt+Space does and chooses the command.
     void Choose(UINT command) {
-        platform::PopupMenuHandler previous =
-            platform::SetPopupMenuHandler([command](const platform::PopupMenuRequest&) { return command; });
+        const platform::ScopedSeams seams({.popupMenu = [command](const platform::PopupMenuRequest&) { return command; }});
         Frame()->TrackSystemMenu();
-        platform::SetPopupMenuHandler(std::move(previous));
     }
 
     static std::vector<Stream> Film() {
