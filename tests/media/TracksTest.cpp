@@ -220,11 +220,16 @@ TEST(Tracks, SubtitlesComeAndGoOnAPausedPicture) {
         ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
         auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
         auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
+        auto control = Query<IMediaControl>(graph, IID_IMediaControl);
         const auto picture = [&] { return platform::media::ShownPicture(graph); };
         const auto white = [&] { return WhitePixelsAtTheBottom(picture()); };
         ASSERT_TRUE(PumpUntil([&] { return view.isEmpty() || picture().width() == 640; }, 5000));
         EXPECT_EQ(white(), 0);  // no cue at the start
         ASSERT_EQ(position->put_CurrentPosition(1.5), S_OK);
+        // The picture at 1.5 s is there (the one before the seek may have
+        // been drawn again meanwhile, with the cue of the new position).
+        OAFilterState state = 0;
+        ASSERT_EQ(control->GetState(5000, &state), S_OK);
         ASSERT_TRUE(PumpUntil([&] { return white() > 50; }, 5000)) << view.width();
         const QImage withCue = picture();
         ASSERT_EQ(select->Enable(2, 0), S_OK);
