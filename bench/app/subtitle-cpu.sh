@@ -13,17 +13,17 @@
 # Usage: xvfb-run -a -s "-screen 0 1920x1200x24" bench/app/subtitle-cpu.sh BUILD_DIR
 # ROUNDS sets the rounds (default 5). Needs gst-play-1.0
 # (gstreamer1.0-plugins-base-apps), ximagesink (gstreamer1.0-x), mpv, FFmpeg
-# and GNU time; they are installed when missing.
+# and GNU time (/usr/bin/time); it says which is missing.
 set -euo pipefail
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
   exec dbus-run-session -- "$0" "$@"
 fi
 build=$(cd "${1:?usage: subtitle-cpu.sh BUILD_DIR}" && pwd)
 rounds=${ROUNDS:-5}
-for p in gstreamer1.0-plugins-base-apps gstreamer1.0-x mpv ffmpeg time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p" >/dev/null
-done
+missing=()
+for tool in gst-play-1.0 mpv ffmpeg /usr/bin/time; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+gst-inspect-1.0 --exists ximagesink || missing+=("ximagesink (gstreamer1.0-x)")
+[ ${#missing[@]} -eq 0 ] || { echo "subtitle-cpu.sh needs: ${missing[*]}" >&2; exit 1; }
 export GST_PLUGIN_FEATURE_RANK="jackaudiosink:0,openalsink:0${GST_PLUGIN_FEATURE_RANK:+,$GST_PLUGIN_FEATURE_RANK}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

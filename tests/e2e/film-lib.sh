@@ -32,6 +32,31 @@ film_open_popup() {
   e2e_wait_event menu "$pattern" 10 "$mark"
 }
 
+# Alt+Space, then the pop-up the key opens: fails unless the window menu
+# ends in the frame's Help pop-up and the two track pop-ups, and the pop-up
+# holds exactly the items expected; leaves it open.
+film_expect_popup() {
+  local win=$1 key=$2 expected=$3 items pattern
+  items=$(film_open_window_menu "$win")
+  [[ $items == *" | Help | Subtitles | Audio" ]] || e2e_fail "the window menu holds \"$items\""
+  # Each character that means something in a pattern stands for itself.
+  pattern="^$(printf '%s' "$expected" | sed 's/[*+?(){}|.$]/[&]/g')\$"
+  items=$(film_open_popup "$key" "$pattern")
+  e2e_note "pop-up: $items"
+  [ "$items" = "$expected" ] || e2e_fail "the pop-up holds \"$items\", not \"$expected\""
+}
+
+# Presses keys (in the window, or in an open menu when no window is given)
+# and waits for the stream event that says which track was chosen.
+film_choose() {
+  local win=$1 stream=$2 mark
+  shift 2
+  mark=$(e2e_mark)
+  [ -n "$win" ] && e2e_focus "$win"
+  xdotool key "$@"
+  e2e_wait_event stream "^$stream\$" 10 "$mark" >/dev/null
+}
+
 # The first event of the kind after "after", and the first "painted" after
 # it: the number of that picture's event (the screen shows what the first
 # event said from then on).
@@ -92,6 +117,33 @@ data = data[len(data) // 2 * 2 - 2 * n:len(data) // 2 * 2]
 s = struct.unpack("<%dh" % (len(data) // 2), data)
 crossings = sum(1 for a, b in zip(s, s[1:]) if (a < 0) != (b < 0))
 print(round(crossings / 2 / (len(s) / rate)))' "$file" "$rate" "$seconds"
+}
+
+# The pitch of the second that follows in a sound file (16-bit mono at
+# RATE), read from its last quarter second; fails unless it is within 5 %
+# of the pitch expected.
+film_expect_pitch() {
+  local file=$1 rate=$2 expected=$3 what=$4 size pitch
+  size=$(stat -c %s "$file")
+  film_wait_size "$file" $((size + rate * 2))
+  pitch=$(film_pitch "$file" 0.25 "$rate")
+  e2e_note "$what: $pitch Hz"
+  [ $((pitch * 100)) -ge $((expected * 95)) ] && [ $((pitch * 100)) -le $((expected * 105)) ] ||
+    e2e_fail "$what: the sound is at $pitch Hz, not $expected"
+}
+
+# The lower third of the view in two screenshots of the window, one with a
+# subtitle and one without: "WHITE WHITE_AFTER DIFFERING", the white
+# pixels in each and the pixels in which they differ.
+film_compare_subtitles() {
+  local with=$1 without=$2 width height
+  width=$(identify -format %w "$without")
+  height=$(film_view_height "$without")
+  [ "$height" -gt 100 ] || e2e_fail "no view found in the window ($height rows)"
+  e2e_crop "$with" 0 $((height * 2 / 3)) "$width" $((height / 3)) "$E2E_WORK/with-low.png"
+  e2e_crop "$without" 0 $((height * 2 / 3)) "$width" $((height / 3)) "$E2E_WORK/without-low.png"
+  echo "$(film_white_pixels "$E2E_WORK/with-low.png") $(film_white_pixels "$E2E_WORK/without-low.png")" \
+    "$(e2e_pixels_differing "$E2E_WORK/with-low.png" "$E2E_WORK/without-low.png")"
 }
 
 # Waits until a file is at least BYTES long.

@@ -30,24 +30,18 @@ check_track() {
   [ "$before" -ge 8 ] && [ "$before" -le 20 ] || e2e_fail "$film: the cue of 1 s came after $before pictures"
   [ "$during" -ge 60 ] && [ "$during" -le 80 ] || e2e_fail "$film: the cue of 7 s stood for $during pictures"
 
-  # The view, without the status bar below it (its slider moves).
-  local WW WH
-  read -r WW <<<"$(identify -format %w "$E2E_WORK/without.png")"
-  WH=$(film_view_height "$E2E_WORK/without.png")
-  [ "$WH" -gt 100 ] || e2e_fail "$film: no view found in the window ($WH rows)"
-  e2e_crop "$E2E_WORK/with.png" 0 $((WH * 2 / 3)) "$WW" $((WH / 3)) "$E2E_WORK/with-low.png"
-  e2e_crop "$E2E_WORK/without.png" 0 $((WH * 2 / 3)) "$WW" $((WH / 3)) "$E2E_WORK/without-low.png"
   local white white_after differing
-  white=$(film_white_pixels "$E2E_WORK/with-low.png")
-  white_after=$(film_white_pixels "$E2E_WORK/without-low.png")
-  differing=$(e2e_pixels_differing "$E2E_WORK/with-low.png" "$E2E_WORK/without-low.png")
+  read -r white white_after differing <<<"$(film_compare_subtitles "$E2E_WORK/with.png" "$E2E_WORK/without.png")"
   e2e_note "$film: $white white pixels with the cue, $white_after after it, $differing pixels differ"
   [ "$white" -gt 50 ] || e2e_fail "$film: no text on the screen with the cue ($white white pixels)"
   [ "$white_after" -eq 0 ] || e2e_fail "$film: text stays after the cue ($white_after white pixels)"
   [ "$differing" -gt 300 ] || e2e_fail "$film: the picture with the cue differs in only $differing pixels"
   # Nothing but the lower part changes.
-  e2e_crop "$E2E_WORK/with.png" 0 0 "$WW" $((WH / 2)) "$E2E_WORK/with-high.png"
-  e2e_crop "$E2E_WORK/without.png" 0 0 "$WW" $((WH / 2)) "$E2E_WORK/without-high.png"
+  local width height
+  width=$(identify -format %w "$E2E_WORK/without.png")
+  height=$(film_view_height "$E2E_WORK/without.png")
+  e2e_crop "$E2E_WORK/with.png" 0 0 "$width" $((height / 2)) "$E2E_WORK/with-high.png"
+  e2e_crop "$E2E_WORK/without.png" 0 0 "$width" $((height / 2)) "$E2E_WORK/without-high.png"
   differing=$(e2e_pixels_differing "$E2E_WORK/with-high.png" "$E2E_WORK/without-high.png")
   [ "$differing" -lt 50 ] || e2e_fail "$film: the upper half differs in $differing pixels"
   e2e_key ctrl+e

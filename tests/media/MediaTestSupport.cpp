@@ -98,4 +98,14 @@ double Position(IUnknown* graph) {
     return t;
 }
 
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/pomrel-media-test.XXXXXX";
+    if (mkdtemp(pattern)) m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+}
+
 }  // namespace media_test

@@ -42,4 +42,17 @@ Bgr PixelAt(const std::vector<unsigned char>& dib, int x, int y);
 
 double Position(IUnknown* graph);
 
+// A folder of the test's own under /tmp, gone with the object.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
 }  // namespace media_test

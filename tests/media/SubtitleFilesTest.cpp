@@ -1,4 +1,6 @@
 // Which subtitle file beside a medium goes with it.
+#include "MediaTestSupport.h"
+
 #include "platform/media/SubtitleFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +19,10 @@ using platform::media::UserLanguage;
 
 namespace {
 
-class Folder {
+// A folder of files with the names given.
+class Folder : public media_test::ScratchFolder {
 public:
-    Folder() {
-        char pattern[] = "/tmp/pomrel-subfiles.XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~Folder() { std::filesystem::remove_all(m_path); }
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
     void File(const std::string& name) const { std::ofstream(Path(name)) << "1\n00:00:01,000 --> 00:00:02,000\nx\n"; }
-
-private:
-    std::string m_path;
 };
 
 }  // namespace

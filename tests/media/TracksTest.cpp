@@ -35,21 +35,13 @@ TrackInfo InfoOf(IAMStreamSelect* select, long index) {
 
 bool Enabled(IAMStreamSelect* select, long index) { return InfoOf(select, index).flags & AMSTREAMSELECTINFO_ENABLED; }
 
-// A folder of its own for media copied under other names.
-class Folder {
+// Test media copied under other names.
+class Folder : public ScratchFolder {
 public:
-    Folder() {
-        char pattern[] = "/tmp/pomrel-tracks.XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~Folder() { std::filesystem::remove_all(m_path); }
     std::string Copy(const std::string& medium, const std::string& as) const {
-        std::filesystem::copy_file(MediaPath(medium), m_path + "/" + as);
-        return m_path + "/" + as;
+        std::filesystem::copy_file(MediaPath(medium), Path(as));
+        return Path(as);
     }
-
-private:
-    std::string m_path;
 };
 
 // The pitch of what reaches the volume element, from the zero crossings of
