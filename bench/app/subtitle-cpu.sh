@@ -31,8 +31,9 @@ printf '[control]\nautoexit=true\nfixed=false\n' >"$work/own.ini"
 printf '[control]\nautoexit=true\n[window]\nmode=normal\norgx=0\norgy=0\nwidth=1700\nheight=1000\n' >"$work/large.ini"
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
-# The clip once, and the same streams with a subtitle track beside them.
-gst-launch-1.0 -q matroskamux name=mux ! filesink location="$work/plain.mkv" \
+# The clip once, then the same streams written by one muxer with and
+# without a subtitle track beside them.
+gst-launch-1.0 -q matroskamux name=mux ! filesink location="$work/clip.mkv" \
   videotestsrc pattern=ball num-buffers=300 ! video/x-raw,width=1280,height=720,framerate=30/1,format=I420 \
     ! x264enc speed-preset=veryfast key-int-max=60 ! h264parse ! mux. \
   audiotestsrc num-buffers=431 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 \
@@ -41,7 +42,8 @@ for i in 0 1 2 3 4; do
   printf '%d\n00:00:%02d,000 --> 00:00:%02d,000\nThe %d. line of what is said, long enough for a film\nand a second line under it\n\n' \
     $((i + 1)) $((i * 2)) $((i * 2 + 2)) $((i + 1))
 done >"$work/cues.srt"
-ffmpeg -v error -y -i "$work/plain.mkv" -i "$work/cues.srt" -map 0 -map 1 -c copy "$work/subtitled.mkv"
+ffmpeg -v error -y -i "$work/clip.mkv" -map 0 -c copy "$work/plain.mkv"
+ffmpeg -v error -y -i "$work/clip.mkv" -i "$work/cues.srt" -map 0 -map 1 -c copy "$work/subtitled.mkv"
 
 # The rows: a label and the players that take part.
 rows=("own size:pomrel gst-play-1.0 mpv" "larger:pomrel mpv")

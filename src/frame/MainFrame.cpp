@@ -243,7 +243,8 @@ void CMainFrame::AppendTrackMenus(CMenu& menu) {
     const std::string subtitles = LoadResourceString(IDS_SUBTITLES_MENU);
     const std::string audio = LoadResourceString(IDS_AUDIO_MENU);
     // The pop-ups of the last opening go; the open medium's come.
-    for (UINT i = menu.GetMenuItemCount(); i-- > 0 && i != UINT(-1);) {
+    const UINT count = menu.GetMenuItemCount();
+    for (UINT i = count == UINT(-1) ? 0 : count; i-- > 0;) {
         std::string text;
         menu.GetMenuString(i, text, MF_BYPOSITION);
         if (text == subtitles || text == audio) menu.RemoveMenu(i, MF_BYPOSITION);

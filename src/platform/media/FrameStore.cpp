@@ -177,21 +177,34 @@ bool FrameStore::ShowMapped(GstSample* sample, const GstVideoInfo& info, std::in
     return true;
 }
 
+namespace {
+// Which output a canvas was made for, written into the canvas itself: a
+// picture made before the output was there, or for one before it, must
+// not go round as the spare, or every picture drawn into it is copied once
+// more on its way to the screen.
+const QString kCanvasFor = QStringLiteral("pomrel-canvas-for");
+QString CanvasTag(const VideoOutput* output) { return QString::number(reinterpret_cast<quintptr>(output), 16); }
+}  // namespace
+
 QImage FrameStore::TakeCanvas(const QSize& size) {
     std::shared_ptr<VideoOutput> output;
     {
         std::lock_guard lock(m_lock);
-        if (m_spare.size() == size && m_spare.isDetached()) return std::exchange(m_spare, QImage());
+        const bool spareFits = m_spare.size() == size && m_spare.isDetached();
+        if (spareFits && m_spare.text(kCanvasFor) == CanvasTag(m_output.get())) return std::exchange(m_spare, QImage());
         output = m_output;
     }
+    QImage canvas;
     if (output) {
         std::string why;
-        if (QImage canvas = output->NewCanvas(size, &why); !canvas.isNull()) return canvas;
+        canvas = output->NewCanvas(size, &why);
         // The picture is still made, in memory of our own, for the output
         // that takes over.
-        if (!why.empty()) ReportFailure(output, why);
+        if (canvas.isNull() && !why.empty()) ReportFailure(output, why);
     }
-    return QImage(size, QImage::Format_RGB32);
+    if (canvas.isNull()) canvas = QImage(size, QImage::Format_RGB32);
+    canvas.setText(kCanvasFor, CanvasTag(output.get()));
+    return canvas;
 }
 
 QSize FrameStore::TargetSize(const GstVideoInfo& info) const {
@@ -226,7 +239,13 @@ void FrameStore::Show(QImage image, bool ownPixels, std::int64_t time, std::uint
     // Here the picture is finished, at the view's size in device pixels, and
     // only the store holds it: what is drawn over every picture is drawn
     // into it now, before the current image and the output have it. What
-    // the subtitles cover is kept, for a redraw without them.
+    // the subtitles cover is kept, for a redraw without them. A picture
+    // made again for one that a newer has replaced is not drawn over: the
+    // overlay goes by the newer.
+    if (replaces != 0) {
+        std::lock_guard lock(m_lock);
+        if (replaces != m_serial) return;
+    }
     Overlaid overlaid{time, {}};
     m_subtitles->DrawOver(image, time, &overlaid.under);
     if (const std::optional<Picture> picture = Keep(std::move(image), ownPixels, std::move(overlaid), replaces))
@@ -415,9 +434,14 @@ void FrameStore::Redraw() {
         serial = m_serial;
     }
     // A copy of the picture as it was before the subtitles: the one on the
-    // screen stays as it is until this one replaces it.
-    QImage clean = latest.copy();
-    if (clean.isNull()) return;
+    // screen stays as it is until this one replaces it. The copy is made
+    // in a canvas of the output's, as any picture of the store's own: it
+    // goes round as the spare for the pictures after it, which would
+    // otherwise all be copied once more on their way to the screen.
+    QImage clean = TakeCanvas(latest.size());
+    if (clean.isNull() || latest.format() != clean.format()) return;
+    const std::size_t row = std::size_t(latest.width()) * 4;
+    for (int y = 0; y < latest.height(); ++y) std::memcpy(clean.scanLine(y), latest.constScanLine(y), row);
     {
         QPainter painter(&clean);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
