@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -331,6 +332,50 @@ TEST_F(SinkBin, AFailingOutputIsReportedOnceAndThePicturesGoOn) {
         EXPECT_TRUE(shown.red() > 230 && shown.green() < 30 && shown.blue() < 30);
         EXPECT_EQ(reports, 1) << "the output that took over was reported";
     }
+    m_store->SetOutput(nullptr);
+}
+
+// An output with memory of its own for pictures, which tells the pictures
+// put on it that were made elsewhere.
+class CanvasOutput : public VideoOutput {
+public:
+    const char* Name() const override { return "canvases"; }
+    bool Reconfigure(const OutputPlace&, std::string*) override { return true; }
+    QImage NewCanvas(const QSize& size, std::string*) override {
+        QImage canvas(size, QImage::Format_RGB32);
+        std::lock_guard lock(m_lock);
+        m_canvases.push_back(canvas.constBits());
+        return canvas;
+    }
+    PutResult Put(const platform::media::Picture& picture, std::string*) override {
+        std::lock_guard lock(m_lock);
+        ++puts;
+        if (std::find(m_canvases.begin(), m_canvases.end(), picture.image.constBits()) == m_canvases.end()) ++foreign;
+        return PutResult::Shown;
+    }
+    PutResult Expose(const platform::media::Picture&, std::string*) override { return PutResult::Skipped; }
+    void Close() override {}
+
+    std::atomic<int> puts{0};
+    std::atomic<int> foreign{0};
+
+private:
+    std::mutex m_lock;
+    std::vector<const uchar*> m_canvases;  // kept alive by the pictures while they count
+};
+
+// Pictures made before the output was there are not drawn into again for
+// it: each would be copied once more on its way to the screen.
+TEST_F(SinkBin, PicturesMadeBeforeTheOutputAreNotUsedForIt) {
+    m_store->SetViewSize({320, 240});
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    ASSERT_TRUE(ShowsSize({320, 240}));
+    const QImage first = m_store->Latest();
+    ASSERT_TRUE(PumpUntil([&] { return m_store->Latest().constBits() != first.constBits(); }, 5000));
+    auto output = std::make_shared<CanvasOutput>();
+    m_store->SetOutput(output);
+    ASSERT_TRUE(PumpUntil([&] { return output->puts >= 10; }, 5000));
+    EXPECT_EQ(output->foreign, 0) << "of " << output->puts;
     m_store->SetOutput(nullptr);
 }
 
