@@ -137,7 +137,7 @@ TEST_F(ControlFileTest, AMissingMediumFallsBackToTheSampleWithoutTheFileSettings
 }
 
 TEST_F(ControlFileTest, TheFileSettingsReachTheDocumentAndTheWindow) {
-    platform::SetScreenSizeAnswer(1280, 800);
+    const platform::ScopedSeams screen({.screenSize = SIZE{1280, 800}});
     const std::string clip = (MediaDir() / "short.mpg").string();
     std::ofstream(m_dir / "setup.ini")
         << "[window]\nmode=fullscreen\n[media]\nloop=single\nrate=0.5\n[audio]\nvolume=-2000\nbalance=-500\n"
@@ -152,11 +152,10 @@ TEST_F(ControlFileTest, TheFileSettingsReachTheDocumentAndTheWindow) {
     EXPECT_FALSE(doc->m_bProgressBar);
     EXPECT_EQ(AfxGetMainWnd()->GetStyle() & WS_CAPTION, 0u);
     EXPECT_EQ(doc->m_nState, PlaybackState::Running);
-    platform::SetScreenSizeAnswer(0, 0);
 }
 
 TEST_F(ControlFileTest, AWindowLargerThanTheDisplayIsLimitedToIt) {
-    platform::SetScreenSizeAnswer(1280, 800);
+    const platform::ScopedSeams screen({.screenSize = SIZE{1280, 800}});
     const std::string clip = (MediaDir() / "short.mpg").string();
     std::ofstream(m_dir / "setup.ini") << "[window]\nwidth=20000\nheight=9000\norgx=0\norgy=0\n";
     ASSERT_TRUE(Start({clip, "/c", "setup.ini"}));
@@ -166,7 +165,6 @@ TEST_F(ControlFileTest, AWindowLargerThanTheDisplayIsLimitedToIt) {
     EXPECT_LE(window.Height(), 800);
     EXPECT_GT(window.Width(), 1000);  // as large as the display allows
     EXPECT_EQ(m_app->m_options.m_nWidth, 20000);  // the file's values are kept
-    platform::SetScreenSizeAnswer(0, 0);
 }
 
 TEST_F(ControlFileTest, AutoExitEndsTheProgramWhenTheMediumEnds) {

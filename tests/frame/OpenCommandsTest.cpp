@@ -65,7 +65,7 @@ class OpenFilesOrderTest : public OpenTest, public ::testing::WithParamInterface
 TEST_P(OpenFilesOrderTest, TitleDefaultFilesFollowsTheSystemsListingOrder) {
     const OrderCase& c = GetParam();
     const OSVERSIONINFOA old = Windows98();
-    if (c.windows98) platform::SetVersionAnswer(&old);
+    if (c.windows98) AnswerVersion(&old);
     StartOn();
     Choose(c.listed);
     Command(ID_OPEN_FILES);
@@ -117,7 +117,7 @@ TEST_F(OpenTest, CtrlOOpensTheChosenFileAndRemembersIt) {
 TEST_F(OpenTest, TheFirstFilterShowsEveryTypeThePlayerOpens) {
     const OSVERSIONINFOA old = Windows98();
     for (const bool windows98 : {false, true}) {
-        platform::SetVersionAnswer(windows98 ? &old : nullptr);
+        AnswerVersion(windows98 ? &old : nullptr);
         StartOn();
         Choose({"cancelled.mpg"});
         m_choice.emplace(platform::Seams{.fileDialog = [this](const platform::FileDialogRequest& r) {
@@ -126,7 +126,7 @@ TEST_F(OpenTest, TheFirstFilterShowsEveryTypeThePlayerOpens) {
         }});
         Command(ID_OPEN_FILES);
         Command(ID_FILE_OPEN);
-        platform::SetVersionAnswer(nullptr);
+        AnswerVersion(nullptr);
     }
     ASSERT_EQ(m_requests.size(), 4u);
     for (const platform::FileDialogRequest& r : m_requests) {

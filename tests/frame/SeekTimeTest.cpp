@@ -46,14 +46,14 @@ TEST_F(PlayTimeTest, CaptionShowsThePlayTimeForEachSystemAndDensity) {
     const OSVERSIONINFOA old95 = Windows98();
     for (const TimeCase& c : kTimes) {
         Graph()->position = c.seconds;
-        platform::SetVersionAnswer(nullptr);
+        AnswerVersion(nullptr);
         platform::SetDisplayAnswers(96, 0);
         Tick();
         EXPECT_EQ(VBarCaption(), c.nt) << c.seconds;
         platform::SetDisplayAnswers(120, 0);
         Tick();
         EXPECT_EQ(VBarCaption(), c.nt) << c.seconds << " high dpi";
-        platform::SetVersionAnswer(&old95);
+        AnswerVersion(&old95);
         platform::SetDisplayAnswers(96, 0);
         Tick();
         EXPECT_EQ(VBarCaption(), c.win95) << c.seconds;

@@ -48,7 +48,7 @@ TEST_F(ScriptedPlayerTest, LongPathsOpenWhole) {
 }
 
 TEST_F(ScriptedPlayerTest, NativeSizeFitsTheWindowToTheVideoAndCentresIt) {
-    platform::SetScreenSizeAnswer(1280, 800);
+    const platform::ScopedSeams screen({.screenSize = SIZE{1280, 800}});
     StartOn();
     CWnd* main = AfxGetMainWnd();
     CRect window;
@@ -69,7 +69,6 @@ TEST_F(ScriptedPlayerTest, NativeSizeFitsTheWindowToTheVideoAndCentresIt) {
     Graph()->videoWidth = 640;
     Doc()->ApplyTitleAndSize("clip.mpg");
     EXPECT_EQ(Doc()->m_nVideoWidth, 352);
-    platform::SetScreenSizeAnswer(0, 0);
 }
 
 TEST_F(ScriptedPlayerTest, VideoIsPlacedInsideTheViewOrOverTheWholeWindow) {

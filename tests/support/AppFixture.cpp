@@ -53,7 +53,7 @@ void PlayerTest::SetUp() {
     m_dir = mkdtemp(tmpl);
     std::filesystem::current_path(m_dir);
     // The program's own folder and profile live in the private folder.
-    platform::SetModuleFileNameAnswer((m_dir / "pomrel").string());
+    m_program.emplace(platform::Seams{.moduleFileName = (m_dir / "pomrel").string()});
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((m_dir / "config").string()));
     m_seams.emplace(platform::Seams{.messageBox = [this](const platform::MessageBoxRequest& r) {
         m_messages.push_back(r.text);
@@ -64,7 +64,7 @@ void PlayerTest::SetUp() {
 void PlayerTest::TearDown() {
     Finish();
     m_seams.reset();
-    platform::SetModuleFileNameAnswer("");
+    m_program.reset();
     std::filesystem::current_path(m_oldCwd);
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);

@@ -62,6 +62,8 @@ protected:
     std::optional<platform::ScopedSeams> m_seams;
 
 private:
+    // The program's file name is in the private folder.
+    std::optional<platform::ScopedSeams> m_program;
     std::filesystem::path m_oldCwd;
     bool m_finished = false;
 };

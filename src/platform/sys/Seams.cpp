@@ -17,9 +17,13 @@ Layers& Record() {
     return layers;
 }
 
-template <typename Handler>
-void Answer(Handler& slot, const Handler& answer) {
+template <typename Answered>
+void Answer(Answered& slot, const Answered& answer) {
     if (answer) slot = answer;
+}
+
+void Answer(std::string& slot, const std::string& answer) {
+    if (!answer.empty()) slot = answer;
 }
 
 // The newest answer for each question wins.
@@ -35,6 +39,9 @@ void Recompute() {
         Answer(current.propertyFrame, answers.propertyFrame);
         Answer(current.popupMenu, answers.popupMenu);
         Answer(current.shellOpen, answers.shellOpen);
+        Answer(current.version, answers.version);
+        Answer(current.moduleFileName, answers.moduleFileName);
+        Answer(current.screenSize, answers.screenSize);
     }
     layers.current = std::move(current);
 }

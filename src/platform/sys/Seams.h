@@ -3,12 +3,17 @@
 // property sheet is up, a file dialog, message box, printer dialog, print
 // preview, property frame or pop-up menu would show, the desktop is asked to
 // open an address. An empty member leaves that question to the user (or the
-// desktop). Tests change the record only through ScopedSeams.
+// desktop). It also holds what the system answers about itself, where a
+// test needs another system: the operating-system version, the program's
+// own file name and the screen's size. Tests change the record only through
+// ScopedSeams.
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/sys/System.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,13 @@ struct Seams {
     PropertyFrameHandler propertyFrame{};
     PopupMenuHandler popupMenu{};
     ShellOpenHandler shellOpen{};
+    // GetVersionExA's answer.
+    std::optional<OSVERSIONINFOA> version{};
+    // GetModuleFileName's answer (tests that keep their files in a folder
+    // of their own).
+    std::string moduleFileName{};
+    // The screen's size; the virtual screen is then that one screen at 0, 0.
+    std::optional<SIZE> screenSize{};
 };
 
 // What the platform consults. Callers copy the handler they call: a handler

@@ -1,5 +1,7 @@
 #include "platform/sys/System.h"
 
+#include "platform/sys/Seams.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -7,21 +9,9 @@
 #include <filesystem>
 #include <optional>
 
-namespace {
-std::optional<OSVERSIONINFOA>& VersionOverride() {
-    static std::optional<OSVERSIONINFOA> v;
-    return v;
-}
-std::string& ModuleOverride() {
-    static std::string path;
-    return path;
-}
-int g_screenW = 0;
-int g_screenH = 0;
-}  // namespace
 
 std::string GetModuleFileName() {
-    if (!ModuleOverride().empty()) return ModuleOverride();
+    if (const std::string& answer = platform::CurrentSeams().moduleFileName; !answer.empty()) return answer;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
@@ -29,8 +19,8 @@ std::string GetModuleFileName() {
 
 BOOL GetVersionExA(OSVERSIONINFOA* info) {
     if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) return FALSE;
-    if (VersionOverride()) {
-        *info = *VersionOverride();
+    if (const auto& answer = platform::CurrentSeams().version) {
+        *info = *answer;
         return TRUE;
     }
     OSVERSIONINFOA v;
@@ -43,12 +33,12 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
 }
 
 int GetSystemMetrics(int index) {
-    if (g_screenW > 0 && g_screenH > 0) {
+    if (const auto& answer = platform::CurrentSeams().screenSize) {
         switch (index) {
         case SM_CXSCREEN:
-        case SM_CXVIRTUALSCREEN: return g_screenW;
+        case SM_CXVIRTUALSCREEN: return answer->cx;
         case SM_CYSCREEN:
-        case SM_CYVIRTUALSCREEN: return g_screenH;
+        case SM_CYVIRTUALSCREEN: return answer->cy;
         default: return 0;
         }
     }
@@ -66,18 +56,3 @@ int GetSystemMetrics(int index) {
     default: return 0;
     }
 }
-
-namespace platform {
-void SetVersionAnswer(const OSVERSIONINFOA* info) {
-    if (info) {
-        VersionOverride() = *info;
-    } else {
-        VersionOverride().reset();
-    }
-}
-void SetModuleFileNameAnswer(const std::string& path) { ModuleOverride() = path; }
-void SetScreenSizeAnswer(int width, int height) {
-    g_screenW = width;
-    g_screenH = height;
-}
-}  // namespace platform

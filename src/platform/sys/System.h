@@ -24,7 +24,8 @@ struct OSVERSIONINFOA {
 };
 
 // This system answers as a current NT-family system with no service pack,
-// so the branches for the newest systems are taken; tests can set others.
+// so the branches for the newest systems are taken; tests can answer others
+// (Seams.h).
 BOOL GetVersionExA(OSVERSIONINFOA* info);
 
 // GetSystemMetrics indices.
@@ -36,14 +37,3 @@ inline constexpr int SM_YVIRTUALSCREEN = 77;
 inline constexpr int SM_CXVIRTUALSCREEN = 78;
 inline constexpr int SM_CYVIRTUALSCREEN = 79;
 int GetSystemMetrics(int index);
-
-namespace platform {
-// Replaces the version answer (for tests); null restores the real one.
-void SetVersionAnswer(const OSVERSIONINFOA* info);
-// Replaces the program's file name (for tests that keep their files in a
-// folder of their own); empty restores the real one.
-void SetModuleFileNameAnswer(const std::string& path);
-// Replaces the screen size answer (for tests; the virtual screen is then that
-// one screen at 0, 0); 0 x 0 restores the real one.
-void SetScreenSizeAnswer(int width, int height);
-}  // namespace platform
