@@ -18,7 +18,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -543,6 +545,33 @@ TEST_F(TransformPageTest, TheListsScrollHandleFollowsTheShareOfRowsShown) {
         for (int i = 0; i < 2 * shown; ++i) page.m_transformList.AddString(("row " + std::to_string(i)).c_str());
         list->doItemsLayout();
         EXPECT_NEAR(HandleShare(list->verticalScrollBar()), 0.5, 0.1);
+    });
+}
+
+// What the pointer resting over a row shows: its tooltip's text.
+QString TipOver(QListWidget* list, const QString& name) {
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return "(no such row)";
+    list->scrollToItem(found.front());
+    QToolTip::hideText();
+    const QPoint at = list->visualItemRect(found.front()).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+TEST_F(TransformPageTest, ARowTheListCutsShowsItsWholeNameOverIt) {
+    StartOn();
+    OnPage([&](CTavrinPageTransform& page) {
+        QListWidget* list = List(page);
+        const QString cut = "Brightness and Contrast";
+        ASSERT_GT(list->fontMetrics().horizontalAdvance(cut), list->viewport()->width())
+            << "the list is wide enough for the whole name";
+        EXPECT_EQ(TipOver(list, cut).toStdString(), cut.toStdString());
+        // A row that fits keeps the list's own tip.
+        EXPECT_EQ(TipOver(list, "Invert").toStdString(), "Transform List");
     });
 }
 

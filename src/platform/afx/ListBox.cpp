@@ -1,12 +1,15 @@
 #include "platform/afx/ListBox.h"
 
 #include "platform/afx/ControlsImpl.h"
+#include "platform/afx/WindowEvents.h"
 #include "platform/afx/WndImpl.h"
 
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -46,6 +49,38 @@ public:
     }
 };
 
+// A row whose text the list's width cuts shows the whole of it as a tooltip
+// when the pointer rests on it; a row that fits shows none.
+class CutRowTip : public QObject {
+public:
+    explicit CutRowTip(QListWidget* list) : QObject(list), m_list(list) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* item = m_list->itemAt(help->pos());
+        if (item && IsCut(*item)) {
+            QToolTip::showText(help->globalPos(), item->text(), m_list->viewport(), m_list->visualItemRect(item));
+            platform::PostEventWhenPainted("tip", item->text().toStdString());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    bool IsCut(const QListWidgetItem& item) const {
+        // A row may reach past the viewport, which cuts it there. The text
+        // keeps the style's margin of a focus frame and a pixel each side.
+        const QRect row = m_list->visualItemRect(&item).intersected(m_list->viewport()->rect());
+        const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        return m_list->fontMetrics().horizontalAdvance(item.text()) > row.width() - 2 * margin;
+    }
+
+    QListWidget* m_list;
+};
+
 }  // namespace
 
 namespace platform {
@@ -57,6 +92,7 @@ QWidget* CreateListBox(QWidget* parent, const DialogItem& item) {
     auto* handleStyle = new ProportionalHandleStyle;
     handleStyle->setParent(list);
     list->verticalScrollBar()->setStyle(handleStyle);
+    list->viewport()->installEventFilter(new CutRowTip(list));
     if (item.style & LBS_NOTIFY) {
         QObject::connect(list, &QListWidget::currentRowChanged, list, [list](int) {
             NotifyCommand(list, LBN_SELCHANGE);

@@ -1,6 +1,7 @@
 #include "platform/afx/ToolTipCtrl.h"
 
 #include "platform/afx/Strings.h"
+#include "platform/afx/WindowEvents.h"
 #include "platform/afx/WndImpl.h"
 
 #include <QFontMetrics>
@@ -53,6 +54,7 @@ protected:
             QToolTip::hideText();
         } else {
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, widget);
+            platform::PostEventWhenPainted("tip", tip.toStdString());
         }
         return true;
     }
