@@ -108,4 +108,15 @@ ScratchFolder::~ScratchFolder() {
     if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
 }
 
+QRect Changed(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x]) box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
 }  // namespace media_test

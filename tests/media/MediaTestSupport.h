@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +44,10 @@ struct Bgr {
 Bgr PixelAt(const std::vector<unsigned char>& dib, int x, int y);
 
 double Position(IUnknown* graph);
+
+// The rectangle of pixels in which two 32-bit pictures of one size differ
+// (empty when they are equal).
+QRect Changed(const QImage& a, const QImage& b);
 
 // A folder of the test's own under /tmp, gone with the object.
 class ScratchFolder {

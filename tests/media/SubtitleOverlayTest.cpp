@@ -1,5 +1,7 @@
 // The subtitle overlay: when a cue is due, how cue text is read, and what
 // drawing one does to a picture.
+#include "MediaTestSupport.h"
+
 #include "platform/media/SubtitleOverlay.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using media_test::Changed;
 using platform::media::kOpenCueNs;
 using platform::media::ParseCueText;
 using platform::media::PlainCueText;
@@ -26,25 +29,13 @@ namespace {
 constexpr std::int64_t kMs = 1'000'000;
 
 SubtitleCue Cue(std::int64_t startMs, std::int64_t endMs, const std::string& text, bool markup = false) {
-    return {startMs * kMs, endMs < 0 ? -1 : endMs * kMs, text, markup};
+    return {startMs * kMs, endMs < 0 ? -1 : endMs * kMs, text, markup, {}, {}};
 }
 
 QImage Grey(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(QColor(90, 90, 90));
     return picture;
-}
-
-// The rectangle of pixels in which two pictures differ (empty when equal).
-QRect Changed(const QImage& a, const QImage& b) {
-    QRect box;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (pa[x] != pb[x]) box |= QRect(x, y, 1, 1);
-    }
-    return box;
 }
 
 int CountColour(const QImage& picture, const QRect& within, bool (*test)(QRgb)) {
@@ -300,6 +291,45 @@ TEST(SubtitleDrawingTest, LongLinesWrapAndCuesStack) {
     const QRect low = Changed(clean, lowOnly);
     EXPECT_EQ(all.bottom(), low.bottom());
     EXPECT_LT(all.top(), low.top() - low.height() / 2);
+}
+
+// A picture subtitle lands on its area of the frame, scaled to the
+// picture's size and blended by its alpha (the left half half-transparent
+// white, the right half opaque red); nothing outside that area or outside
+// its time is touched, and one without an end is ended by a clearing cue.
+TEST(SubtitleDrawingTest, APictureCueIsBlendedOnItsAreaAndOnlyThere) {
+    QImage subpicture(160, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < subpicture.height(); ++y)
+        for (int x = 0; x < subpicture.width(); ++x)
+            subpicture.setPixel(x, y, x < 80 ? qRgba(255, 255, 255, 128) : qRgba(255, 0, 0, 255));
+    const QRectF area(0.25, 0.8, 0.5, 0.1);
+    SubtitleOverlay overlay;
+    overlay.Add({1000 * kMs, 2000 * kMs, {}, false, subpicture, area});
+    overlay.Add({3000 * kMs, -1, {}, false, subpicture, area});
+    overlay.Add({3500 * kMs, 3500 * kMs, {}, false, {}, {}});
+
+    for (const QSize size : {QSize(640, 360), QSize(1280, 720)}) {
+        const QImage clean = Grey(size.width(), size.height());
+        const QRect place(size.width() / 4, size.height() * 8 / 10, size.width() / 2, size.height() / 10);
+        QImage picture = clean;
+        ASSERT_TRUE(overlay.DrawOver(picture, 1500 * kMs)) << size.width();
+        EXPECT_EQ(Changed(clean, picture), place);
+        const QRgb red = picture.pixel(place.right() - 5, place.center().y());
+        EXPECT_TRUE(qRed(red) == 255 && qGreen(red) == 0 && qBlue(red) == 0) << std::hex << red;
+        const QRgb half = picture.pixel(place.left() + 5, place.center().y());
+        EXPECT_NEAR(qRed(half), (255 + 90) / 2, 3);
+        EXPECT_NEAR(qBlue(half), (255 + 90) / 2, 3);
+
+        for (const std::int64_t ms : {999, 2000, 3600}) {
+            QImage outside = clean;
+            EXPECT_FALSE(overlay.DrawOver(outside, ms * kMs)) << ms;
+            EXPECT_EQ(outside, clean) << ms;
+        }
+        QImage open = clean;
+        EXPECT_TRUE(overlay.DrawOver(open, 3400 * kMs));
+        EXPECT_EQ(Changed(clean, open), place);
+    }
+    EXPECT_EQ(platform::media::PlaceOnPicture(QRectF(0.9, 0.9, 0.5, 0.5), QSize(100, 100)), QRect(90, 90, 10, 10));
 }
 
 TEST(SubtitleDrawingTest, APictureThatCannotBePaintedOnIsLeftAlone) {

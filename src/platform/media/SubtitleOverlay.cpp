@@ -327,6 +327,19 @@ QImage RenderCue(const std::vector<TextLine>& lines, const QSize& picture) {
     return image;
 }
 
+QRect PlaceOnPicture(const QRectF& area, const QSize& picture) {
+    const QRectF scaled(area.x() * picture.width(), area.y() * picture.height(), area.width() * picture.width(),
+                        area.height() * picture.height());
+    return scaled.toAlignedRect().intersected(QRect(QPoint(0, 0), picture));
+}
+
+QImage RenderPictureCue(const QImage& subpicture, const QRect& place) {
+    if (subpicture.isNull() || place.isEmpty()) return {};
+    const QImage premultiplied = subpicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (premultiplied.size() == place.size()) return premultiplied;
+    return premultiplied.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 std::int64_t SubtitleTimeline::StreamTime(std::int64_t running) const {
     if (running < 0 || running < base) return -1;
     return time + static_cast<std::int64_t>(double(running - base) * scale);
@@ -347,7 +360,7 @@ void SubtitleOverlay::Add(SubtitleCue cue) {
     for (auto it = later; it != m_cues.begin();) {
         --it;
         if (it->cue.start != cue.start) break;
-        if (it->cue.text == cue.text && it->cue.end == cue.end) return;
+        if (it->cue.text == cue.text && it->cue.end == cue.end && it->cue.picture == cue.picture) return;
     }
     m_longest = std::max(m_longest, cue.end < 0 ? kOpenCueNs : cue.end - cue.start);
     Entry entry{m_nextId++, cue, ParseCueText(cue.text, cue.markup)};
@@ -404,7 +417,8 @@ std::vector<const SubtitleOverlay::Entry*> SubtitleOverlay::DueLocked(std::int64
             end = cue.start + kOpenCueNs;
             if (i + 1 < m_cues.size()) end = std::min(end, m_cues[i + 1].cue.start);
         }
-        if (time < end && !m_cues[i].lines.empty()) due.push_back(&m_cues[i]);
+        const bool visible = !m_cues[i].lines.empty() || !cue.picture.isNull();
+        if (time < end && visible) due.push_back(&m_cues[i]);
     }
     return due;
 }
@@ -443,7 +457,7 @@ void SubtitleOverlay::Report(const std::vector<const Entry*>& due) {
     std::string texts;
     for (const Entry* e : due) {
         if (!texts.empty()) texts += " | ";
-        texts += PlainCueText(e->cue.text, e->cue.markup);
+        texts += e->cue.picture.isNull() ? PlainCueText(e->cue.text, e->cue.markup) : std::string("[picture]");
     }
     platform::PostEvent("subtitle", "shown " + texts);
 }
@@ -457,6 +471,8 @@ bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time, std::vector<P
     struct Due {
         std::uint64_t id;
         std::vector<TextLine> lines;
+        QImage subpicture;  // a picture cue's, not yet scaled
+        QRect place;        // a picture cue's on this picture
         QImage image;
     };
     std::vector<Due> due;
@@ -464,19 +480,23 @@ bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time, std::vector<P
         std::lock_guard lock(m_lock);
         m_lastTime = time;
         for (const Entry* e : DueLocked(m_timeline.StreamTime(time))) {
-            Due d{e->id, {}, {}};
+            Due d{e->id, {}, {}, {}, {}};
+            if (!e->cue.picture.isNull()) d.place = PlaceOnPicture(e->cue.area, picture.size());
             const auto cached = std::find_if(m_rendered.begin(), m_rendered.end(), [&](const Rendered& r) {
                 return r.id == e->id && r.picture == picture.size();
             });
             if (cached != m_rendered.end()) d.image = cached->image;
-            else d.lines = e->lines;
+            else if (e->cue.picture.isNull()) d.lines = e->lines;
+            else d.subpicture = e->cue.picture;
             due.push_back(std::move(d));
         }
     }
     // A cue is drawn once for a picture size, outside the lock: the text
     // stream may go on handing cues in meanwhile.
-    for (Due& d : due)
+    for (Due& d : due) {
         if (!d.lines.empty()) d.image = RenderCue(d.lines, picture.size());
+        if (!d.subpicture.isNull()) d.image = RenderPictureCue(d.subpicture, d.place);
+    }
     std::vector<std::uint64_t> ids;
     bool changed = false;
     {
@@ -496,10 +516,15 @@ bool SubtitleOverlay::DrawOver(QImage& picture, std::int64_t time, std::vector<P
         }
     }
     if (due.empty() || !paintable) return false;
-    // The earliest cue lowest, later ones stacked above it.
+    // The earliest text cue lowest, later ones stacked above it; pictures
+    // where they were made to go.
     std::vector<QPoint> places;
     int bottom = picture.height() - int(std::lround(picture.height() * kMarginShare));
     for (const Due& d : due) {
+        if (!d.place.isNull()) {
+            places.push_back(d.place.topLeft());
+            continue;
+        }
         const int top = std::max(0, bottom - d.image.height());
         places.emplace_back((picture.width() - d.image.width()) / 2, top);
         if (!d.image.isNull()) bottom = top;

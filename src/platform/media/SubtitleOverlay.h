@@ -3,7 +3,9 @@
 // outline, at the size of the picture it goes on (the picture is at the
 // screen's pixels, so the text is as sharp as the screen), and kept as an
 // image; every picture that falls within a cue's time only blends that
-// image's rectangle in. No GStreamer here: the text sink hands cues in
+// image's rectangle in. A picture subtitle's cue brings its image and its
+// place on the video's frame; it is scaled once to the picture's size, the
+// same way. No GStreamer here: the text sink hands cues in
 // (SubtitleSink.h), the frame store hands pictures in (FrameStore.h).
 //
 // Cues are kept in their stream's time (the medium's position, which a seek
@@ -16,6 +18,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 
 #include <cstdint>
@@ -41,6 +44,11 @@ struct SubtitleCue {
     std::int64_t end = -1;  // negative: not given (until the next cue, at most kOpenCueNs)
     std::string text;       // UTF-8
     bool markup = false;    // Pango markup (<i>, <b>, <u>, <s>, <span foreground=...>, entities)
+    // A picture subtitle instead of text: ARGB32 (straight or premultiplied
+    // alpha) and its place, as shares of the video frame's width and height.
+    // A cue with neither text nor picture only ends the one before it.
+    QImage picture;
+    QRectF area;
 };
 
 // A cue without an end stands until the next begins, and no longer than this.
@@ -73,6 +81,11 @@ std::string PlainCueText(const std::string& text, bool markup);
 // just large enough. Null for a cue without visible text.
 QImage RenderCue(const std::vector<TextLine>& lines, const QSize& picture);
 
+// Where a picture subtitle's area lands on a picture of this size, and its
+// image scaled to fill that place (premultiplied; null for an empty place).
+QRect PlaceOnPicture(const QRectF& area, const QSize& picture);
+QImage RenderPictureCue(const QImage& subpicture, const QRect& place);
+
 // Pixels of a picture as they were before a cue was drawn over them.
 struct PicturePatch {
     QPoint at;
@@ -97,7 +110,8 @@ public:
     void Reset();
 
     // The thread that made the picture: blends in the cues due at its
-    // running time (negative: none is), bottom centre. Returns whether any
+    // running time (negative: none is), text bottom centre, pictures where
+    // their area says. Returns whether any
     // was drawn; `under`, when given, receives what the cues covered.
     // A picture that cannot be painted on (not 32-bit) is left alone.
     bool DrawOver(QImage& picture, std::int64_t runningTime, std::vector<PicturePatch>* under = nullptr);
