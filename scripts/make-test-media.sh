@@ -36,6 +36,7 @@ tests film-ass.mkv              film_ass ffmpeg
 tests film-beside.mp4           film_beside
 tests film-beside.srt           film_beside_srt
 tests film-interlaced.mkv       film_interlaced
+tests film-dvdsub.mkv           film_dvdsub ffmpeg dvbsubenc
 bench bench-h264-420-8bit-720p.mp4    bench_clip 1280x720 I420 x264enc
 bench bench-h264-420-8bit-1080p.mp4   bench_clip 1920x1080 I420 x264enc
 bench bench-h264-420-10bit-720p.mp4   bench_clip 1280x720 I420_10LE x264enc
@@ -294,12 +295,36 @@ film_interlaced() {
           ! x264enc speed-preset=ultrafast interlaced=true key-int-max=25 ! h264parse ! mux.
 }
 
+# A DVD subtitle track (pictures) under 6 s of still colour bars, its cues
+# from SubRip. FFmpeg encodes DVD subtitles only from pictures, so GStreamer
+# first renders the text and encodes it as DVB subtitles beside the video in
+# a transport stream; FFmpeg turns those into DVD subtitles on a 320x240
+# canvas. The last cue only makes the DVB decoder give out the one before.
+film_dvdsub() {
+    local file=$1
+    srt_cues >"$file.srt" <<'CUES'
+1.0 3.0 Picture subtitle
+4.0 5.0 A second one
+5.5 5.9 End
+CUES
+    gst mpegtsmux name=mux ! filesink location="$file.ts" \
+        videotestsrc pattern=smpte75 num-buffers=60 ! video/x-raw,width=320,height=240,framerate=10/1,format=I420 \
+          ! x264enc speed-preset=ultrafast key-int-max=20 ! h264parse ! mux. \
+        filesrc location="$file.srt" ! subparse \
+          ! textrender valignment=bottom halignment=center font-desc="DejaVu Sans Bold 16" \
+          ! video/x-raw,format=AYUV,width=320,height=240 ! dvbsubenc ! mux.
+    # FFmpeg's DVB decoder finds fault with that last cue; it is of no use here.
+    ffmpeg -v error -y -canvas_size 320x240 -i "$file.ts" -map 0:v -map 0:s -c:v copy -c:s dvdsub \
+        -metadata:s:s:0 language=eng -f matroska "$file" 2> >(grep -v "Invalid object location" >&2)
+    rm -f "$file.srt" "$file.ts"
+}
 
 # The rows whose generator this machine can run: HEVC only with x265enc,
-# an ASS track only with FFmpeg.
+# an ASS track only with FFmpeg, DVD subtitles also with dvbsubenc.
 rows() {
     table | while read -r set file generator args; do
         case " $args " in *" x265enc "*) has x265enc || continue ;; esac
+        case " $args " in *" dvbsubenc "*) has dvbsubenc || continue ;; esac
         case " $args " in *" ffmpeg "*) command -v ffmpeg >/dev/null || continue ;; esac
         echo "$set $file $generator $args"
     done

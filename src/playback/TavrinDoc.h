@@ -102,7 +102,7 @@ public:
     struct MediaTrack {
         long index = 0;         // in the graph's list of tracks
         bool enabled = false;   // playing, or shown
-        bool available = true;  // false: listed but never shown (picture subtitles)
+        bool available = true;  // false: listed but never shown (picture subtitles GStreamer cannot decode here)
         std::string label;      // for a menu: its title and language, or its number
     };
     std::vector<MediaTrack> Tracks(DWORD group) const;

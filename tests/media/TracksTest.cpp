@@ -242,6 +242,58 @@ TEST(Tracks, SubtitlesComeAndGoOnAPausedPicture) {
     }
 }
 
+// A DVD subtitle track is listed as shown, and its pictures come on the
+// frame at their time where the subpicture places them (the lower part,
+// centred), and not before or after; on a picture at the window's size too.
+TEST(Tracks, DvdSubtitlesAreShownAtTheirTimeWhereTheyArePlaced) {
+    if (!HasElements({"dvdsubdec"})) GTEST_SKIP() << "no DVD subtitle decoder";
+    for (const QSize view : {QSize(), QSize(640, 480)}) {
+        auto graph = NewRealGraph();
+        auto* real = dynamic_cast<platform::media::GstGraph*>(graph.p());
+        ASSERT_TRUE(real);
+        real->Frames().SetViewSize(view);
+        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-dvdsub.mkv")).c_str(), nullptr), S_OK);
+        auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
+        DWORD count = 0;
+        ASSERT_EQ(select->Count(&count), S_OK);
+        ASSERT_EQ(count, 1u);
+        const TrackInfo track = InfoOf(select, 0);
+        EXPECT_EQ(track.group, kStreamGroupText);
+        EXPECT_EQ(track.flags, AMSTREAMSELECTINFO_ENABLED | AMSTREAMSELECTINFO_EXCLUSIVE);
+        EXPECT_EQ(track.language, "English");
+
+        auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
+        auto control = Query<IMediaControl>(graph, IID_IMediaControl);
+        const auto picture = [&] { return platform::media::ShownPicture(graph); };
+        const auto at = [&](double seconds) {
+            EXPECT_EQ(position->put_CurrentPosition(seconds), S_OK);
+            OAFilterState state = 0;
+            EXPECT_EQ(control->GetState(5000, &state), S_OK);
+        };
+        ASSERT_TRUE(PumpUntil([&] { return view.isEmpty() || picture().width() == 640; }, 5000));
+        at(0.5);
+        const QImage before = picture();
+        ASSERT_FALSE(before.isNull());
+        const int width = before.width(), height = before.height();
+        at(1.5);
+        ASSERT_TRUE(PumpUntil([&] { return !Changed(before, picture()).isEmpty(); }, 5000)) << width;
+        const QRect cue = Changed(before, picture());
+        EXPECT_GT(cue.top(), height * 3 / 4) << width;
+        EXPECT_LT(cue.bottom(), height) << width;
+        EXPECT_GT(cue.width(), width / 4) << width;
+        EXPECT_NEAR(cue.center().x(), width / 2, width / 10) << width;
+        at(3.5);
+        ASSERT_TRUE(PumpUntil([&] { return Changed(before, picture()).isEmpty(); }, 5000)) << width;
+        // Hidden and shown again as a text track is.
+        at(1.5);
+        ASSERT_TRUE(PumpUntil([&] { return !Changed(before, picture()).isEmpty(); }, 5000)) << width;
+        ASSERT_EQ(select->Enable(0, 0), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return Changed(before, picture()).isEmpty(); }, 3000)) << width;
+        ASSERT_EQ(select->Enable(0, AMSTREAMSELECTENABLE_ENABLE), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return Changed(before, picture()) == cue; }, 5000)) << width;
+    }
+}
+
 // How much a picture's rows disagree with the rows beside them: the mean of
 // |2 p(y) - p(y-1) - p(y+1)| over its grey levels. Two fields of a moving
 // picture woven into one frame give a comb at every edge.

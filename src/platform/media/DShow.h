@@ -152,7 +152,7 @@ inline constexpr DWORD kStreamGroupText = 2;
 inline constexpr DWORD AMSTREAMSELECTINFO_ENABLED = 0x1;
 inline constexpr DWORD AMSTREAMSELECTINFO_EXCLUSIVE = 0x2;
 // Beyond DirectShow's flags: a stream the player lists but cannot show
-// (picture subtitles).
+// (picture subtitles without a decoder).
 inline constexpr DWORD kStreamInfoNotShown = 0x100;
 inline constexpr DWORD AMSTREAMSELECTENABLE_ENABLE = 0x1;
 

@@ -6,7 +6,7 @@
 
 #include "platform/media/FrameStore.h"
 #include "platform/media/SubtitleOverlay.h"
-#include "platform/media/SubtitleSink.h"
+#include "platform/media/SubpictureDecoder.h"
 #include "platform/sys/Events.h"
 #include "platform/sys/Log.h"
 
@@ -99,7 +99,8 @@ HRESULT GstGraph::Info(long index, DWORD* flags, DWORD* group, std::string* lang
     std::string title = TagString(tags, GST_TAG_TITLE);
     if (!audio && pad) {
         GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (IsPictureSubtitle(caps)) streamFlags |= kStreamInfoNotShown;
+        // Pictures are shown only where GStreamer has their decoder.
+        if (IsPictureSubtitle(caps) && !CanDecodePictureSubtitle(caps)) streamFlags |= kStreamInfoNotShown;
         if (caps) gst_caps_unref(caps);
         if (!m_subtitleUri.empty() && SourceUri(pad) == m_subtitleUri) title = m_subtitleName;
     }

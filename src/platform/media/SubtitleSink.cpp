@@ -1,5 +1,6 @@
 #include "platform/media/SubtitleSink.h"
 
+#include "platform/media/SubpictureDecoder.h"
 #include "platform/media/SubtitleOverlay.h"
 #include "platform/sys/Log.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace platform::media {
 
@@ -24,6 +26,8 @@ struct StreamState {
     GstSegment segment{};
     bool text = false;
     bool markup = false;
+    std::unique_ptr<SubpictureDecoder> pictures;  // for picture subtitles GStreamer can decode
+    bool showingPicture = false;                  // the last subpicture was not a clearing one
 };
 
 void ForgetState(gpointer data) { delete static_cast<StreamState*>(data); }
@@ -55,10 +59,48 @@ void TakeCaps(StreamState& state, GstCaps* caps) {
     const char* format = s ? gst_structure_get_string(s, "format") : nullptr;
     state.text = s && gst_structure_has_name(s, "text/x-raw");
     state.markup = state.text && format && std::strcmp(format, "pango-markup") == 0;
-    if (!state.text) LOG_DEBUG("media", "picture subtitles are not drawn: %s", s ? gst_structure_get_name(s) : "?");
+    state.pictures = state.text ? nullptr : SubpictureDecoder::Make(caps);
+    state.showingPicture = false;
+    if (!state.text && !state.pictures)
+        LOG_DEBUG("media", "picture subtitles without a decoder are not drawn: %s", s ? gst_structure_get_name(s) : "?");
+}
+
+// The subpictures the decoder made become cues; one that clears the screen
+// ends the one shown before it (a cue of no length, never due itself).
+void TakePictures(StreamState& state) {
+    for (Subpicture& picture : state.pictures->Take()) {
+        SubtitleCue cue;
+        cue.start = StreamTime(state.segment, picture.pts);
+        if (cue.start < 0) continue;
+        if (picture.image.isNull()) {
+            if (!std::exchange(state.showingPicture, false)) continue;
+            cue.end = cue.start;
+        } else if (GST_CLOCK_TIME_IS_VALID(picture.duration)) {
+            cue.end = StreamTime(state.segment, picture.pts + picture.duration);
+        }
+        if (!picture.image.isNull()) state.showingPicture = true;
+        cue.picture = std::move(picture.image);
+        cue.area = picture.area;
+        state.overlay->Add(std::move(cue));
+    }
+}
+
+// Events a picture decoder goes by: its stream's palette, gaps in which a
+// shown subpicture may end, segments.
+void PassToDecoder(StreamState& state, GstEvent* event) {
+    const GstEventType type = GST_EVENT_TYPE(event);
+    if (!state.pictures || (type != GST_EVENT_SEGMENT && type != GST_EVENT_GAP && type != GST_EVENT_CUSTOM_DOWNSTREAM &&
+                            type != GST_EVENT_CUSTOM_DOWNSTREAM_STICKY))
+        return;
+    state.pictures->PushEvent(event);
+    TakePictures(state);
 }
 
 void TakeCue(StreamState& state, GstBuffer* buffer) {
+    if (state.pictures) {
+        state.pictures->Push(buffer);
+        TakePictures(state);
+    }
     if (!state.text) return;
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const GstClockTime duration = GST_BUFFER_DURATION(buffer);
@@ -101,20 +143,19 @@ GstPadProbeReturn OnSubtitleData(GstPad*, GstPadProbeInfo* info, gpointer data) 
         std::lock_guard lock(state.lock);
         gst_segment_copy_into(segment, &state.segment);
         state.overlay->SetTimeline(TimelineOf(state.segment));
+        PassToDecoder(state, event);
         break;
     }
-    default:
+    default: {
+        std::lock_guard lock(state.lock);
+        PassToDecoder(state, event);
         break;
+    }
     }
     return GST_PAD_PROBE_OK;
 }
 
 }  // namespace
-
-bool IsPictureSubtitle(const GstCaps* caps) {
-    const GstStructure* s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-    return s && g_str_has_prefix(gst_structure_get_name(s), "subpicture/");
-}
 
 GstElement* MakeSubtitleSink(const std::shared_ptr<SubtitleOverlay>& overlay) {
     GstElement* sink = gst_element_factory_make("appsink", "subtitle-sink");
@@ -125,7 +166,7 @@ GstElement* MakeSubtitleSink(const std::shared_ptr<SubtitleOverlay>& overlay) {
     GstCaps* caps = gst_caps_from_string(kCaps);
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
     gst_caps_unref(caps);
-    auto* state = new StreamState{overlay, {}, {}, false, false};
+    auto* state = new StreamState{overlay, {}, {}, false, false, nullptr, false};
     gst_segment_init(&state->segment, GST_FORMAT_TIME);
     GstPad* pad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(pad,

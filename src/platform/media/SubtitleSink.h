@@ -6,8 +6,10 @@
 //
 // It takes text (plain or Pango markup: SRT, WebVTT and timed text come so;
 // ASS/SSA after GStreamer's parser) and also picture subtitles (DVD,
-// Blu-ray, DVB, XSUB), which are taken and not drawn: a stream the sink
-// refused would stop the whole medium with a negotiation error.
+// Blu-ray, DVB, XSUB): those GStreamer has a decoder for are decoded on the
+// pad's thread (SubpictureDecoder.h) and drawn as pictures; the others are
+// taken and not drawn, as a stream the sink refused would stop the whole
+// medium with a negotiation error.
 #pragma once
 
 #include <gst/gst.h>
@@ -20,8 +22,5 @@ class SubtitleOverlay;
 
 // Floating, for playbin to take; null if appsink is missing.
 GstElement* MakeSubtitleSink(const std::shared_ptr<SubtitleOverlay>& overlay);
-
-// Whether caps of a subtitle stream are pictures, which the overlay does not draw.
-bool IsPictureSubtitle(const GstCaps* caps);
 
 }  // namespace platform::media
