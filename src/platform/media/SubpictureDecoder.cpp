@@ -12,27 +12,54 @@ namespace platform::media {
 
 namespace {
 
-// One row per picture format: its caps and GStreamer's decoder for it. A
-// decoder of rank none is made by its name, as playbin would not pick it.
+// A DVD subpicture comes whole from the demuxer: its first two bytes are
+// its size and the next two the offset of its commands within it. One
+// that claims more than it has would make the decoder wait for the rest
+// and take the packets after it as that rest.
+bool IsWholeDvdPacket(const guint8* data, std::size_t size) {
+    if (size < 4) return false;
+    const std::size_t claimed = std::size_t(data[0]) << 8 | data[1];
+    const std::size_t commands = std::size_t(data[2]) << 8 | data[3];
+    return claimed == size && commands >= 4 && commands < size;
+}
+
+}  // namespace
+
+// One row per picture format: its caps, GStreamer's decoder for it (one of
+// rank none is made by its name, as playbin would not pick it) and the
+// check of a packet's shape before the decoder sees it (none: any).
 struct PictureFormat {
     const char* caps;
     const char* decoder;
+    bool (*whole)(const guint8* data, std::size_t size);
 };
+
+namespace {
+
 constexpr PictureFormat kPictureFormats[] = {
-    {"subpicture/x-dvd", "dvdsubdec"},
-    {"subpicture/x-pgs", "pgsdec"},
+    {"subpicture/x-dvd", "dvdsubdec", IsWholeDvdPacket},
+    {"subpicture/x-pgs", "pgsdec", nullptr},
 };
 
-// What the decoders are asked for: one format we read ourselves.
-constexpr const char* kPictureCaps = "video/x-raw, format=(string)ARGB";
-
-const char* DecoderFor(const GstCaps* caps) {
+const PictureFormat* FormatOf(const GstCaps* caps) {
     const GstStructure* s = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     if (!s) return nullptr;
     for (const PictureFormat& format : kPictureFormats)
-        if (gst_structure_has_name(s, format.caps)) return format.decoder;
+        if (gst_structure_has_name(s, format.caps)) return &format;
     return nullptr;
 }
+
+bool IsWhole(const PictureFormat& format, GstBuffer* buffer) {
+    if (!format.whole) return true;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return false;
+    const bool whole = format.whole(map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    return whole;
+}
+
+// What the decoders are asked for: one format we read ourselves.
+constexpr const char* kPictureCaps = "video/x-raw, format=(string)ARGB";
 
 bool FactoryExists(const char* name) {
     GstElementFactory* factory = gst_element_factory_find(name);
@@ -97,24 +124,25 @@ bool IsPictureSubtitle(const GstCaps* caps) {
 }
 
 bool CanDecodePictureSubtitle(const GstCaps* caps) {
-    const char* decoder = DecoderFor(caps);
-    return decoder && FactoryExists(decoder);
+    const PictureFormat* format = FormatOf(caps);
+    return format && FactoryExists(format->decoder);
 }
 
 std::unique_ptr<SubpictureDecoder> SubpictureDecoder::Make(const GstCaps* caps) {
-    const char* name = DecoderFor(caps);
-    GstElement* decoder = name ? gst_element_factory_make(name, nullptr) : nullptr;
+    const PictureFormat* format = FormatOf(caps);
+    GstElement* decoder = format ? gst_element_factory_make(format->decoder, nullptr) : nullptr;
     if (!decoder) return nullptr;
-    std::unique_ptr<SubpictureDecoder> made(new SubpictureDecoder(decoder, CanvasOf(caps)));
+    std::unique_ptr<SubpictureDecoder> made(new SubpictureDecoder(decoder, CanvasOf(caps), format));
     if (!made->Start(caps)) {
-        LOG_WARNING("media", "the GStreamer element \"%s\" would not start: picture subtitles are not shown", name);
+        LOG_WARNING("media", "the GStreamer element \"%s\" would not start: picture subtitles are not shown",
+                    format->decoder);
         return nullptr;
     }
     return made;
 }
 
-SubpictureDecoder::SubpictureDecoder(GstElement* decoder, QSizeF canvas)
-    : m_decoder(GST_ELEMENT(gst_object_ref_sink(decoder))), m_canvas(canvas) {
+SubpictureDecoder::SubpictureDecoder(GstElement* decoder, QSizeF canvas, const PictureFormat* format)
+    : m_decoder(GST_ELEMENT(gst_object_ref_sink(decoder))), m_format(format), m_canvas(canvas) {
     m_in = gst_pad_new("in", GST_PAD_SRC);
     m_out = gst_pad_new("out", GST_PAD_SINK);
     gst_pad_set_element_private(m_out, this);
@@ -153,8 +181,16 @@ bool SubpictureDecoder::Start(const GstCaps* caps) {
 }
 
 void SubpictureDecoder::Push(GstBuffer* buffer) {
+    if (!IsWhole(*m_format, buffer)) {
+        LOG_WARNING("media", "a picture subtitle is dropped: its packet of %zu bytes is damaged", gst_buffer_get_size(buffer));
+        return;
+    }
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const GstFlowReturn flow = gst_pad_push(m_in, gst_buffer_ref(buffer));
     if (flow != GST_FLOW_OK) WarnOfFailure("subpicture", flow);
+    // A decoder shows a subpicture once its time has come in the stream;
+    // an empty gap at that time brings it out now, ahead of the picture.
+    else if (GST_CLOCK_TIME_IS_VALID(pts)) gst_pad_push_event(m_in, gst_event_new_gap(pts, 1));
     gst_bus_set_flushing(m_bus, TRUE);  // what it said besides is of no use
     gst_bus_set_flushing(m_bus, FALSE);
 }

@@ -28,6 +28,8 @@ struct Subpicture {
     QRectF area;   // the image's place on the canvas, as shares of its width and height
 };
 
+struct PictureFormat;
+
 class SubpictureDecoder {
 public:
     // Null when GStreamer has no decoder for these caps.
@@ -44,7 +46,7 @@ public:
     std::vector<Subpicture> Take();
 
 private:
-    SubpictureDecoder(GstElement* decoder, QSizeF canvas);
+    SubpictureDecoder(GstElement* decoder, QSizeF canvas, const PictureFormat* format);
     bool Start(const GstCaps* caps);
     void Collect(GstBuffer* buffer);
     void WarnOfFailure(const char* what, GstFlowReturn flow);
@@ -54,6 +56,7 @@ private:
     static gboolean OnOutputQuery(GstPad* pad, GstObject* parent, GstQuery* query);
 
     GstElement* m_decoder;
+    const PictureFormat* m_format;  // its row of the formats' table
     GstPad* m_in = nullptr;   // ours, feeding the decoder
     GstPad* m_out = nullptr;  // ours, fed by it
     GstBus* m_bus = nullptr;  // the decoder's errors, for their cause
