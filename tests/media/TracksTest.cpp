@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <tuple>
 
 using namespace media_test;
 
@@ -124,6 +125,15 @@ int WhitePixelsAtTheBottom(const QImage& picture) {
     return n;
 }
 
+// Opens a medium of the test media with its pictures made at the view's
+// size (empty: the video's own).
+void OpenAtViewSize(IGraphBuilder* graph, const std::string& medium, QSize view) {
+    auto* real = dynamic_cast<platform::media::GstGraph*>(graph);
+    ASSERT_TRUE(real);
+    real->Frames().SetViewSize(view);
+    ASSERT_EQ(graph->RenderFile(Wide(MediaPath(medium)).c_str(), nullptr), S_OK);
+}
+
 }  // namespace
 
 TEST(Tracks, SoundAndSubtitleTracksAreListedWithTheirTags) {
@@ -206,10 +216,7 @@ TEST(Tracks, TheChosenSoundTrackIsHeardAtOnce) {
 TEST(Tracks, SubtitlesComeAndGoOnAPausedPicture) {
     for (const QSize view : {QSize(), QSize(640, 480)}) {
         auto graph = NewRealGraph();
-        auto* real = dynamic_cast<platform::media::GstGraph*>(graph.p());
-        ASSERT_TRUE(real);
-        real->Frames().SetViewSize(view);
-        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-tracks.mkv")).c_str(), nullptr), S_OK);
+        ASSERT_NO_FATAL_FAILURE(OpenAtViewSize(graph, "film-tracks.mkv", view));
         auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
         auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
         auto control = Query<IMediaControl>(graph, IID_IMediaControl);
@@ -249,18 +256,16 @@ TEST(Tracks, DvdSubtitlesAreShownAtTheirTimeWhereTheyArePlaced) {
     if (!HasElements({"dvdsubdec"})) GTEST_SKIP() << "no DVD subtitle decoder";
     for (const QSize view : {QSize(), QSize(640, 480)}) {
         auto graph = NewRealGraph();
-        auto* real = dynamic_cast<platform::media::GstGraph*>(graph.p());
-        ASSERT_TRUE(real);
-        real->Frames().SetViewSize(view);
-        ASSERT_EQ(graph->RenderFile(Wide(MediaPath("film-dvdsub.mkv")).c_str(), nullptr), S_OK);
+        ASSERT_NO_FATAL_FAILURE(OpenAtViewSize(graph, "film-dvdsub.mkv", view));
         auto select = Query<IAMStreamSelect>(graph, IID_IAMStreamSelect);
         DWORD count = 0;
         ASSERT_EQ(select->Count(&count), S_OK);
         ASSERT_EQ(count, 1u);
+        // Shown and chosen, as a text track is.
         const TrackInfo track = InfoOf(select, 0);
-        EXPECT_EQ(track.group, kStreamGroupText);
-        EXPECT_EQ(track.flags, AMSTREAMSELECTINFO_ENABLED | AMSTREAMSELECTINFO_EXCLUSIVE);
-        EXPECT_EQ(track.language, "English");
+        const DWORD shown = AMSTREAMSELECTINFO_ENABLED | AMSTREAMSELECTINFO_EXCLUSIVE;
+        EXPECT_EQ(std::tie(track.group, track.flags, track.language),
+                  std::make_tuple(kStreamGroupText, shown, std::string("English")));
 
         auto position = Query<IMediaPosition>(graph, IID_IMediaPosition);
         auto control = Query<IMediaControl>(graph, IID_IMediaControl);
