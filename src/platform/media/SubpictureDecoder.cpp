@@ -38,7 +38,6 @@ namespace {
 
 constexpr PictureFormat kPictureFormats[] = {
     {"subpicture/x-dvd", "dvdsubdec", IsWholeDvdPacket},
-    {"subpicture/x-pgs", "pgsdec", nullptr},
 };
 
 const PictureFormat* FormatOf(const GstCaps* caps) {

@@ -1,4 +1,4 @@
-// Picture subtitles (DVD, Blu-ray) decoded by GStreamer's decoder for their
+// Picture subtitles (DVD) decoded by GStreamer's decoder for their
 // format into images for the overlay. The decoder is driven on the caller's
 // own thread, between two pads of ours: a buffer pushed in comes back as the
 // pictures it made before the push returns, so there is no second thread,

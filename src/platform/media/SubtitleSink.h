@@ -6,7 +6,7 @@
 //
 // It takes text (plain or Pango markup: SRT, WebVTT and timed text come so;
 // ASS/SSA after GStreamer's parser) and also picture subtitles (DVD,
-// Blu-ray, DVB, XSUB): those GStreamer has a decoder for are decoded on the
+// Blu-ray, DVB, XSUB): those GStreamer has a decoder for (DVD's) are decoded on the
 // pad's thread (SubpictureDecoder.h) and drawn as pictures; the others are
 // taken and not drawn, as a stream the sink refused would stop the whole
 // medium with a negotiation error.
