@@ -6,7 +6,7 @@
 # alternating rounds; CPU (user + system) as medians, and for each program
 # the ratio with subtitles to without, as the median of each round's ratio
 # (the two runs of a round follow each other, so a machine that other work
-# slows for a while slows both alike). At the video's own size (our store
+# slows for a while slows both alike; which goes first changes each round). At the video's own size (our store
 # converts the frames), and in a window larger than the video (GStreamer
 # scales them for us; gst-play-1.0 cannot be given a window size and sits
 # that row out). The aim for ours: within 5 %.
@@ -29,7 +29,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '[control]\nautoexit=true\nfixed=false\n' >"$work/own.ini"
 printf '[control]\nautoexit=true\n[window]\nmode=normal\norgx=0\norgy=0\nwidth=1700\nheight=1000\n' >"$work/large.ini"
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+# The middle value; of an even count, the mean of the two middle ones.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The clip once, then the same streams written by one muxer with and
 # without a subtitle track beside them.
@@ -73,11 +74,15 @@ echo "   gst-play-1.0 --videosink=ximagesink --no-interactive -q FILE"
 echo "   mpv --no-config --vo=x11 --ao=null --really-quiet [--geometry=1700x1000] FILE"
 echo "   each under /usr/bin/time -f '%U %S' (CPU: user + system)"
 declare -A cpu=()
-for _ in $(seq "$rounds"); do
+for round in $(seq "$rounds"); do
+  # Which of the pair goes first changes from round to round: the first run
+  # after another program's tends to cost a little more.
+  kinds="plain subtitled"
+  [ $((round % 2)) = 0 ] && kinds="subtitled plain"
   for entry in "${rows[@]}"; do
     row=${entry%%:*}
     for player in ${entry#*:}; do
-      for kind in plain subtitled; do
+      for kind in $kinds; do
         cpu[$row.$player.$kind]+="$(run "$row" "$player" "$work/$kind.mkv") "
       done
     done
