@@ -7,8 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <optional>
-
 
 std::string GetModuleFileName() {
     if (const std::string& answer = platform::CurrentSeams().moduleFileName; !answer.empty()) return answer;
