@@ -13,7 +13,6 @@
 namespace platform {
 class Painter;  // the paint in progress (Painter.h)
 }
-class QImage;
 
 // GetDeviceCaps indices.
 inline constexpr int HORZRES = 8;
